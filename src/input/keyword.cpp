@@ -1,0 +1,30 @@
+#include "input/keyword.h"
+
+#include <algorithm>
+#include <array>
+
+namespace korvan {
+namespace {
+
+constexpr auto keyword_table = std::to_array<std::string_view>({
+    "END",  "MOVE", "SWAT", "WPDB", "BASF", "EXTI", "FVAR", "WGHT", "FRAG", "FEND", "REM",  "CELL",
+    "ZERR", "LATT", "SYMM", "SFAC", "UNIT", "GRID", "MOLE", "FMAP", "PLAN", "AFIX", "TWIN", "SPEC",
+    "OMIT", "MERG", "SUMP", "RESI", "SHEL", "STIR", "MORE", "TIME", "L.S.", "CGLS", "ACTA", "DAMP",
+    "LIST", "PART", "DISP", "HKLF", "HOPE", "SIZE", "NCSY", "EQIV", "EXYZ", "EADP", "BOND", "FREE",
+    "BIND", "DFIX", "DANG", "SAME", "CONF", "RTAB", "MPLA", "FLAT", "CHIV", "BLOC", "DELU", "SIMU",
+    "ISOR", "SADI", "ANIS", "CONN", "HFIX", "LAUE", "BUMP", "TEMP", "DEFS", "HTAB", "TITL",
+});
+static_assert(keyword_table.size() == static_cast<std::size_t>(Keyword::titl) + 1);
+
+}  // namespace
+
+NameWord keyword_name(Keyword keyword) { return NameWord(keyword_table[static_cast<std::size_t>(keyword)]); }
+
+std::optional<Keyword> find_keyword(NameWord word) {
+  const auto* found =
+      std::ranges::find_if(keyword_table, [word](std::string_view name) { return word == name; });
+  if (found == keyword_table.end()) return std::nullopt;
+  return static_cast<Keyword>(found - keyword_table.begin());
+}
+
+}  // namespace korvan

@@ -1,0 +1,109 @@
+#include "model/labels.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <numeric>
+
+#include "run/columns.h"
+#include "run/numbers.h"
+
+namespace korvan {
+namespace {
+
+/// The atom's name, with its second letter in lower case when that is the second letter of its element.
+std::string display_name(const Model& model, const AtomRecord& atom) {
+  std::string name = atom.name.text();
+  if (name.size() >= 2 && name[1] == model.type_of(atom).name[1]) name[1] = lower_case(name)[1];
+  return name;
+}
+
+std::string residue_text(int residue_number) {
+  return residue_number == 0 ? "" : std::to_string(residue_number);
+}
+
+std::string with_suffix(const std::string& name, const std::string& suffix) {
+  return suffix.empty() ? name : name + '_' + suffix;
+}
+
+/// A translation as a signed fraction, to the nearest 48th below it.
+std::string translation_text(double translation) {
+  const int parts = truncated(translation * 48.1);
+  if (parts == 0) return "";
+  const int common = std::gcd(parts, 48);
+  return common == 48 ? fmt::format("{:+}", parts / 48) : fmt::format("{:+}/{}", parts / common, 48 / common);
+}
+
+}  // namespace
+
+std::string atom_label(const Model& model, AtomRef ref) {
+  constexpr std::size_t longest_label = 13;
+  const AtomRecord& atom = model.source(ref);
+  const std::string name = display_name(model, atom);
+  std::string suffix = residue_text(atom.residue_number);
+  if (ref.is_copy()) suffix += fmt::format("${}", model.equivalent_atoms[ref.index()].symmetry_code);
+  if (atom.part > 0 && name.size() + 1 + suffix.size() < longest_label) {
+    suffix += static_cast<char>('a' + std::min(atom.part, 26) - 1);
+  }
+  return with_suffix(name, suffix);
+}
+
+std::string cif_label(const Model& model, AtomRef ref) {
+  const AtomRecord& atom = model.source(ref);
+  return with_suffix(display_name(model, atom), residue_text(atom.residue_number));
+}
+
+std::string plain_label(NameWord name, int residue_number) {
+  return with_suffix(name.text(), residue_text(residue_number));
+}
+
+std::string cif_symmetry_code(const Model& model, AtomRef ref) {
+  if (!ref.is_copy()) return ".";
+  const SymmetryOperator& wanted = model.equivalent_atoms[ref.index()].op;
+  int number = 0;
+  for (const SymmetryOperator& op : model.symmetry.listed_operations()) {
+    ++number;
+    const Fractional shift = wanted.translation - op.translation;
+    if ((wanted.rotation - op.rotation).lpNorm<Eigen::Infinity>() > 0.1 ||
+        nearest_lattice_difference(shift).lpNorm<Eigen::Infinity>() > 0.01) {
+      continue;
+    }
+    const Eigen::Vector3i digits = shift.unaryExpr(&rounded).array() + 5;
+    if (digits.isConstant(5)) return std::to_string(number);
+    if (digits.minCoeff() < 0 || digits.maxCoeff() > 9) break;
+    return fmt::format("{}_{}{}{}", number, digits.x(), digits.y(), digits.z());
+  }
+  return "?";
+}
+
+std::string operator_text(const SymmetryOperator& op) {
+  std::array<std::string, 3> rows;
+  for (int row = 0; row < 3; ++row) {
+    std::string& text = rows[row];
+    for (int column = 0; column < 3; ++column) {
+      const double coefficient = op.rotation(row, column);
+      if (std::abs(coefficient) <= 1e-4) continue;
+      text += coefficient < 0 ? "-" : text.empty() ? "" : "+";
+      text += "xyz"[column];
+    }
+    text += translation_text(op.translation[row]);
+  }
+  return fmt::format("{}", fmt::join(rows, ", "));
+}
+
+std::string value_esd_text(double value, std::optional<double> esd, int decimals) {
+  const auto digits = [value](int places) {
+    std::string text = without_blanks(fixed_field(value, 20, places));
+    if (text.ends_with('.')) text.pop_back();
+    return text;
+  };
+  const double uncertainty = esd.value_or(0);
+  if (!(uncertainty * std::pow(10, std::abs(decimals)) >= 0.001)) return digits(std::abs(decimals));
+
+  int places = std::max(decimals, 0);
+  double in_last_place = uncertainty * std::pow(10, places);
+  for (; places < std::abs(decimals) + 2 && in_last_place <= 1.950001; ++places) in_last_place *= 10;
+  return fmt::format("{}({})", digits(places), rounded(in_last_place));
+}
+
+}  // namespace korvan

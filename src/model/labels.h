@@ -1,0 +1,31 @@
+#pragma once
+
+// The texts by which the listing and the CIF name atoms, operators and measured values.
+
+#include <optional>
+#include <string>
+
+#include "model/model.h"
+
+namespace korvan {
+
+/// C1, Cl1_12, C1_12b, C1_$3: the name with its residue, the code of a copy and the letter of its PART.
+std::string atom_label(const Model& model, AtomRef ref);
+
+/// The label of the atom or of a copy's source, without the letter of its PART.
+std::string cif_label(const Model& model, AtomRef ref);
+
+/// The name as it was read, and "_" and the residue number when there is one. The peak lists use it.
+std::string plain_label(NameWord name, int residue_number);
+
+/// "." for an atom; for a copy n or n_klm, or "?" when no operation of the space group makes it.
+std::string cif_symmetry_code(const Model& model, AtomRef ref);
+
+/// Such as "-x, y+1/2, -z".
+std::string operator_text(const SymmetryOperator& op);
+
+/// Such as 1.235(3). Without an esd the value gets |decimals| decimals. With one, decimals are added until
+/// the esd shows as 2 to 19: up to two beyond a positive `decimals`, or from none to 2 + |decimals|.
+std::string value_esd_text(double value, std::optional<double> esd, int decimals);
+
+}  // namespace korvan

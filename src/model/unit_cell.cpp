@@ -1,0 +1,50 @@
+#include "model/unit_cell.h"
+
+#include "run/numbers.h"
+
+namespace korvan {
+namespace {
+
+Eigen::Vector3d cosines(const Eigen::Vector3d& angles) { return (angles * radians(1)).array().cos(); }
+
+/// The squared volume of a cell with edges of unit length.
+double squared_unit_volume(const Eigen::Vector3d& angles) {
+  const Eigen::Vector3d cos = cosines(angles);
+  return 1 - cos.squaredNorm() + 2 * cos.prod();
+}
+
+Matrix3 ortho_matrix_of(const CellParameters& cell) {
+  const Eigen::Vector3d cos = cosines(cell.angles);
+  const double sin_gamma = std::sin(radians(cell.angles.z()));
+  const Matrix3 unit_axes{{1, cos.z(), cos.y()},
+                          {0, sin_gamma, (cos.x() - cos.y() * cos.z()) / sin_gamma},
+                          {0, 0, std::sqrt(std::abs(squared_unit_volume(cell.angles))) / sin_gamma}};
+  return unit_axes * cell.edges.asDiagonal();
+}
+
+}  // namespace
+
+bool UnitCell::encloses_volume(const Eigen::Vector3d& angles) {
+  return angles.minCoeff() > 0 && angles.maxCoeff() < 180 && squared_unit_volume(angles) > 1e-10;
+}
+
+UnitCell::UnitCell(const CellParameters& parameters)
+    : parameters_(parameters),
+      ortho_matrix_(ortho_matrix_of(parameters)),
+      inverse_ortho_matrix_(ortho_matrix_.inverse()),
+      metric_(ortho_matrix_.transpose() * ortho_matrix_) {
+  const Matrix3 reciprocal_metric = inverse_ortho_matrix_ * inverse_ortho_matrix_.transpose();
+  reciprocal_edges_ = reciprocal_metric.diagonal().cwiseSqrt();
+
+  const Vector6 edge_products = component_products(reciprocal_edges_);
+  recip_products_ = edge_products.cwiseProduct(Vector6(1, 1, 1, 2, 2, 2));
+  ueq_coefficients_ = recip_products_.cwiseProduct(tensor_components(metric_)) / 3;
+  isotropic_tensor_ = tensor_components(reciprocal_metric).cwiseQuotient(edge_products);
+}
+
+Matrix3 UnitCell::cartesian_displacement(const Vector6& u) const {
+  const Matrix3 to_cartesian = ortho_matrix_ * reciprocal_edges_.asDiagonal();
+  return to_cartesian * symmetric_matrix(u) * to_cartesian.transpose();
+}
+
+}  // namespace korvan

@@ -1,0 +1,92 @@
+#include "run/columns.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+
+namespace korvan {
+namespace {
+
+std::string right_justified(std::string_view text, int width) {
+  const auto columns = static_cast<std::size_t>(width);
+  std::string field(columns, text.size() > columns ? '*' : ' ');
+  if (text.size() <= columns) field.replace(columns - text.size(), text.size(), text);
+  return field;
+}
+
+/// Justifies the digits of a magnitude, giving up the zero before the point when room is short.
+std::string signed_field(bool negative, std::string digits, int width) {
+  const bool too_wide = std::ssize(digits) + (negative ? 1 : 0) > width;
+  if (too_wide && digits.size() > 2 && digits.starts_with("0.")) digits.erase(0, 1);
+  if (negative) digits.insert(digits.begin(), '-');
+  return right_justified(digits, width);
+}
+
+std::string asterisks(int width) { return std::string(static_cast<std::size_t>(width), '*'); }
+
+std::string shifted_letters(std::string_view text, char from, char to) {
+  std::string shifted(text);
+  for (char& c : shifted) {
+    if (c >= from && c < from + 26) c = static_cast<char>(c - from + to);
+  }
+  return shifted;
+}
+
+}  // namespace
+
+std::string integer_field(long long value, int width) {
+  const fmt::format_int digits(value);
+  return right_justified({digits.data(), digits.size()}, width);
+}
+
+std::string fixed_field(double value, int width, int decimals) {
+  std::array<char, 64> buffer;
+  const auto [end, error] =
+      std::to_chars(buffer.begin(), buffer.end(), std::abs(value), std::chars_format::fixed, decimals);
+  if (error != std::errc() || !std::isfinite(value)) return asterisks(width);
+
+  std::string digits(buffer.data(), end);
+  if (decimals == 0) digits += '.';
+  const bool negative = value < 0 && digits.find_first_not_of("0.") != std::string::npos;
+  return signed_field(negative, std::move(digits), width);
+}
+
+std::string exponent_field(double value, int width, int decimals) {
+  if (!std::isfinite(value)) return asterisks(width);
+  const std::string scientific = fmt::format("{:#.{}e}", std::abs(value), decimals - 1);
+  const std::size_t e = scientific.find('e');
+  const int exponent = value == 0 ? 0 : std::stoi(scientific.substr(e + 1)) + 1;
+  const std::string digits =
+      fmt::format("0.{}{}E{:+03}", scientific[0], scientific.substr(2, e - 2), exponent);
+  return signed_field(value < 0, digits, width);
+}
+
+std::string text_field(std::string_view text, std::size_t width) {
+  std::string field(text);
+  field.resize(width, ' ');
+  return field;
+}
+
+void place(std::string& line, std::size_t column, std::string_view text) {
+  line.resize(std::max(line.size(), column - 1 + text.size()), ' ');
+  line.replace(column - 1, text.size(), text);
+}
+
+std::string without_blanks(std::string_view text) {
+  std::string kept(text);
+  std::erase(kept, ' ');
+  return kept;
+}
+
+std::string_view without_trailing_blanks(std::string_view text) {
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+std::string upper_case(std::string_view text) { return shifted_letters(text, 'a', 'A'); }
+
+std::string lower_case(std::string_view text) { return shifted_letters(text, 'A', 'a'); }
+
+}  // namespace korvan

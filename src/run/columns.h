@@ -1,0 +1,63 @@
+#pragma once
+
+// Fixed-column text: the I, F, E and A fields of every file layout, and the placing of text in a line.
+
+#include <concepts>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace korvan {
+
+/// `value` right-justified in `width` columns; asterisks when it does not fit.
+std::string integer_field(long long value, int width);
+
+/// `value` with `decimals` decimals, right-justified. The point is always written, the zero before it only
+/// when there is room. A value that rounds to zero has no sign; one that does not fit gives asterisks.
+std::string fixed_field(double value, int width, int decimals);
+
+/// `value` as 0.ddd with a two-digit exponent, such as 0.123E+02.
+std::string exponent_field(double value, int width, int decimals);
+
+/// `text` cut or padded with blanks to `width` columns.
+std::string text_field(std::string_view text, std::size_t width);
+
+template <int width>
+std::string I(std::integral auto value) {
+  return integer_field(static_cast<long long>(value), width);
+}
+
+template <int width, int decimals>
+std::string F(double value) {
+  return fixed_field(value, width, decimals);
+}
+
+/// One F field for each element of `values`, such as 3F8.4 for a position.
+template <int width, int decimals, typename Values>
+requires(!std::is_arithmetic_v<Values>) std::string F(const Values& values) {
+  std::string fields;
+  for (const double value : values) fields += fixed_field(value, width, decimals);
+  return fields;
+}
+
+template <int width, int decimals>
+std::string E(double value) {
+  return exponent_field(value, width, decimals);
+}
+
+template <std::size_t width>
+std::string A(std::string_view text) {
+  return text_field(text, width);
+}
+
+/// Writes `text` over `line` from `column` on (the first column is 1), lengthening the line as needed.
+void place(std::string& line, std::size_t column, std::string_view text);
+
+std::string without_blanks(std::string_view text);
+std::string_view without_trailing_blanks(std::string_view text);
+
+/// Only the letters A to Z change, whatever the locale.
+std::string upper_case(std::string_view text);
+std::string lower_case(std::string_view text);
+
+}  // namespace korvan

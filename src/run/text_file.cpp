@@ -1,0 +1,103 @@
+#include "run/text_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "run/columns.h"
+#include "run/fatal_error.h"
+#include "run/input_file.h"
+
+namespace korvan {
+namespace {
+
+constexpr std::size_t flush_threshold = 1 << 16;
+
+int create_anew(const std::string& name) {
+  ::unlink(name.c_str());
+  return ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+}
+
+bool write_all(int descriptor, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = ::write(descriptor, text.data(), text.size());
+    if (written < 0 && errno != EINTR) return false;
+    if (written > 0) text.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+}  // namespace
+
+TextFile::~TextFile() {
+  if (destination_ != Destination::file) return;
+  write_all(descriptor_, pending_);
+  ::close(descriptor_);
+}
+
+void TextFile::create(const std::string& name) {
+  descriptor_ = create_anew(name);
+  if (descriptor_ < 0) throw cannot_open_file(name);
+  name_ = name;
+  destination_ = Destination::file;
+}
+
+void TextFile::attach_to_console() {
+  descriptor_ = STDOUT_FILENO;
+  destination_ = Destination::console;
+}
+
+void TextFile::trimmed_line(std::string_view text) {
+  const std::string_view trimmed = without_trailing_blanks(text);
+  line("{}", trimmed.empty() ? " " : trimmed);
+}
+
+void TextFile::blank_lines(std::size_t count) { write(std::string(count, '\n')); }
+
+void TextFile::new_page() { write(" \f\n"); }
+
+void TextFile::write(std::string_view text) {
+  pending_ += text;
+  if (destination_ == Destination::console || pending_.size() >= flush_threshold) flush();
+}
+
+void TextFile::replace_with(std::string_view text) {
+  if (destination_ != Destination::file) {
+    pending_ = text;
+    return;
+  }
+  const std::string beside = name_ + ".new";
+  const int replacement = create_anew(beside);
+  if (replacement < 0) fail();
+  if (!write_all(replacement, text) || std::rename(beside.c_str(), name_.c_str()) != 0) {
+    ::close(replacement);
+    ::unlink(beside.c_str());
+    fail();
+  }
+  pending_.clear();
+  if (::close(std::exchange(descriptor_, replacement)) != 0) fail();
+}
+
+void TextFile::flush() {
+  if (destination_ == Destination::memory) return;
+  const bool written = destination_ == Destination::nowhere || write_all(descriptor_, pending_);
+  pending_.clear();
+  if (!written && destination_ == Destination::file) fail();
+}
+
+void TextFile::close() {
+  if (destination_ != Destination::file) return;
+  flush();
+  if (::close(std::exchange(descriptor_, -1)) != 0) fail();
+  destination_ = Destination::nowhere;
+}
+
+void TextFile::fail() {
+  if (descriptor_ >= 0) ::close(descriptor_);
+  destination_ = Destination::nowhere;
+  throw FatalError("CANNOT WRITE FILE " + name_);
+}
+
+}  // namespace korvan

@@ -1,0 +1,45 @@
+#include "model/labels.h"
+
+#include <gtest/gtest.h>
+
+namespace korvan {
+namespace {
+
+const SymmetryOperator screw_axis{Eigen::Vector3d(-1, 1, -1).asDiagonal(), {0, 0.5, 0}};
+
+TEST(Labels, ValueWithEsdGainsDecimalsUntilTheEsdShows) {
+  EXPECT_EQ(value_esd_text(1.23456, 0.0026, 3), "1.235(3)");
+  EXPECT_EQ(value_esd_text(1.23456, 0.00012, 3), "1.23456(12)");
+  EXPECT_EQ(value_esd_text(123.4, 0.5, 0), "123.4(5)");
+  EXPECT_EQ(value_esd_text(293, 2, 0), "293(2)");
+  EXPECT_EQ(value_esd_text(-0.25, 0.01, 2), "-0.250(10)");
+  EXPECT_EQ(value_esd_text(0.734189, 0.0000697, -4), "0.73419(7)");
+  EXPECT_EQ(value_esd_text(0.5, std::nullopt, -2), "0.50");
+  EXPECT_EQ(value_esd_text(4, 0, 0), "4");
+}
+
+TEST(Labels, OperatorsShowReducedFractions) {
+  EXPECT_EQ(operator_text(screw_axis), "-x, y+1/2, -z");
+  EXPECT_EQ(operator_text({Matrix3{{0, -1, 0}, {1, -1, 0}, {0, 0, 1}}, {1, -0.25, 5.0 / 6}}),
+            "-y+1, x-y-1/4, z+5/6");
+}
+
+TEST(Labels, AtomsAndCopiesCarryResidueCodeAndPart) {
+  Model model;
+  model.symmetry = SpaceGroup({{}, screw_axis}, {{1, {0, 0, 0}}, {1, {0.5, 0.5, 0}}});
+  model.scattering_types = {{.name = NameWord("C")}, {.name = NameWord("CL")}};
+  model.atoms = {{.name = NameWord("CL1"), .part = -1},
+                 {.name = NameWord("CL1"), .residue_number = 12, .scattering_type = 1, .part = 2}};
+  model.equivalent_atoms = {{1, {screw_axis.rotation, {1.5, 0, 0}}, 3}, {0, {-Matrix3::Identity(), {}}, 4}};
+
+  EXPECT_EQ(atom_label(model, 0), "CL1");
+  EXPECT_EQ(atom_label(model, 1), "Cl1_12b");
+  EXPECT_EQ(atom_label(model, AtomRef::copy(0)), "Cl1_12$3b");
+  EXPECT_EQ(cif_label(model, AtomRef::copy(0)), "Cl1_12");
+  EXPECT_EQ(cif_symmetry_code(model, 0), ".");
+  EXPECT_EQ(cif_symmetry_code(model, AtomRef::copy(0)), "4_645");
+  EXPECT_EQ(cif_symmetry_code(model, AtomRef::copy(1)), "?");
+}
+
+}  // namespace
+}  // namespace korvan
