@@ -9,7 +9,6 @@
 
 #include "model/model.h"
 #include "model/reflections.h"
-#include "model/restraint_list.h"
 
 namespace korvan {
 
@@ -63,6 +62,11 @@ struct AtomParameters {
   std::optional<AtomIndex> eadp_partner;
   std::optional<RidingLink> riding_link;
   std::array<std::optional<ParameterNumber>, quantity::count> own;
+
+  /// The atom from which this one borrows quantity `q`.
+  std::optional<AtomIndex> partner_for(std::size_t q) const {
+    return q <= quantity::z ? exyz_partner : q >= quantity::u11 ? eadp_partner : std::nullopt;
+  }
 };
 
 /// What the BLOC block of a cycle refines. It is `everything` also without a block, and for a block of both
@@ -91,12 +95,7 @@ struct ParameterList {
   std::optional<ParameterNumber> find(ParameterKind kind) const;
 };
 
-/// Which atoms a cycle refines and which share their values. `cycle_counter` is absent in the final pass,
-/// which has no block. The parameters are not numbered yet.
-ParameterList select_atoms(const Model& model, const RestraintList& restraints, int bloc_period,
-                           std::optional<int> cycle_counter);
-
-/// Completes the list that select_atoms() began.
+/// Links the riding atoms and numbers the parameters of a list that select_atoms() began.
 void number_parameters(ParameterList& list, const Model& model, Twinning twinning);
 
 }  // namespace korvan
