@@ -32,6 +32,11 @@ class UnitCell {
   Cartesian orthogonalize(const Fractional& x) const { return ortho_matrix_ * x; }
   Fractional fractionalize(const Cartesian& x) const { return inverse_ortho_matrix_ * x; }
 
+  /// Turns the derivatives of a value by X, Y and Z into those by x, y and z.
+  Eigen::Vector3d fractional_gradient(const Cartesian& gradient) const {
+    return ortho_matrix_.transpose() * gradient;
+  }
+
   double squared_length(const Fractional& difference) const {
     return orthogonalize(difference).squaredNorm();
   }

@@ -19,12 +19,17 @@ struct Covariance {
 
   /// The esd of a linear function of the parameters.
   double esd(std::span<const Term> function) const {
-    double variance = 0;
-    for (const Term& a : function) {
-      for (const Term& b : function)
-        variance += a.coefficient * b.coefficient * inverse_matrix(a.parameter, b.parameter);
+    return std::sqrt(std::abs(between(function, function)));
+  }
+
+  /// The covariance of two such functions.
+  double between(std::span<const Term> first, std::span<const Term> second) const {
+    double sum = 0;
+    for (const Term& a : first) {
+      for (const Term& b : second)
+        sum += a.coefficient * b.coefficient * inverse_matrix(a.parameter, b.parameter);
     }
-    return std::sqrt(std::abs(variance)) * restrained_goof;
+    return sum * restrained_goof * restrained_goof;
   }
 };
 
