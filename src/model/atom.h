@@ -69,6 +69,8 @@ struct AtomRecord {
   double u_iso() const { return current_values[quantity::u11]; }
   Vector6 u_aniso() const { return Vector6::Map(&current_values[quantity::u11]); }
 
+  bool stays_isotropic() const { return !anisotropic && !awaits_anis; }
+
   /// 5 for an isotropic atom, 10 for an anisotropic one.
   std::size_t quantity_count() const { return anisotropic ? quantity::count : quantity::u11 + 1; }
 

@@ -48,6 +48,15 @@ std::string atom_label(const Model& model, AtomRef ref) {
   return with_suffix(name, suffix);
 }
 
+std::string with_labels(std::string text, const Model& model, std::span<const AtomRef> atoms,
+                        std::size_t length) {
+  for (const AtomRef atom : atoms) {
+    if (text.size() > length) return text + " etc.";
+    text += ' ' + atom_label(model, atom);
+  }
+  return text;
+}
+
 std::string cif_label(const Model& model, AtomRef ref) {
   const AtomRecord& atom = model.source(ref);
   return with_suffix(display_name(model, atom), residue_text(atom.residue_number));

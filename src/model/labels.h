@@ -3,6 +3,7 @@
 // The texts by which the listing and the CIF name atoms, operators and measured values.
 
 #include <optional>
+#include <span>
 #include <string>
 
 #include "model/model.h"
@@ -11,6 +12,11 @@ namespace korvan {
 
 /// C1, Cl1_12, C1_12b, C1_$3: the name with its residue, the code of a copy and the letter of its PART.
 std::string atom_label(const Model& model, AtomRef ref);
+
+/// `text` and the labels of the atoms, each after a blank. Once it is longer than `length`, " etc." stands
+/// for the rest.
+std::string with_labels(std::string text, const Model& model, std::span<const AtomRef> atoms,
+                        std::size_t length);
 
 /// The label of the atom or of a copy's source, without the letter of its PART.
 std::string cif_label(const Model& model, AtomRef ref);

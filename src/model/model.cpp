@@ -24,9 +24,12 @@ std::optional<std::array<AtomRef, 3>> Model::chiral_neighbours(AtomRef centre) c
     if (!compatible_parts(part, common_part)) return std::nullopt;
     common_part = std::max(common_part, part);
   }
-  std::array<AtomRef, 3> by_name = {bonded[0], bonded[1], bonded[2]};
-  std::ranges::stable_sort(by_name, {}, [this](AtomRef neighbour) { return source(neighbour).name; });
-  return by_name;
+  return by_name({bonded[0], bonded[1], bonded[2]});
+}
+
+std::array<AtomRef, 3> Model::by_name(std::array<AtomRef, 3> neighbours) const {
+  std::ranges::stable_sort(neighbours, {}, [this](AtomRef neighbour) { return source(neighbour).name; });
+  return neighbours;
 }
 
 std::vector<double> Model::basf_values() const {

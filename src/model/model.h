@@ -69,6 +69,14 @@ struct Model {
   }
   Cartesian cartesian(AtomRef ref) const { return cell.orthogonalize(position(ref)); }
 
+  /// Those of a list of atoms or copies.
+  std::vector<Fractional> positions(const auto& refs) const {
+    std::vector<Fractional> sites;
+    sites.reserve(refs.size());
+    for (const AtomRef ref : refs) sites.push_back(position(ref));
+    return sites;
+  }
+
   const ScatteringType& type_of(const AtomRecord& atom) const {
     return scattering_types[atom.scattering_type];
   }
@@ -83,6 +91,9 @@ struct Model {
   /// The three neighbours that span the chiral volume of `centre`, in the order of their names. Nothing
   /// unless it is an atom of the table with exactly three, and all four can be present together.
   std::optional<std::array<AtomRef, 3>> chiral_neighbours(AtomRef centre) const;
+
+  /// The order of the neighbours that gives a chiral volume its sign.
+  std::array<AtomRef, 3> by_name(std::array<AtomRef, 3> neighbours) const;
 
   /// The values of the BASF cards: the batch scales, then the HOPE coefficients.
   std::vector<double> basf_values() const;

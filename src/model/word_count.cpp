@@ -1,5 +1,7 @@
 #include "model/word_count.h"
 
+#include "run/fatal_error.h"
+
 namespace korvan::words {
 namespace {
 
@@ -25,9 +27,10 @@ std::size_t pair_lists(const Records& records, std::size_t head) {
 
 std::size_t geometry_words(const GeometryTables& tables) {
   return total(tables.bonds, [](const BondRecord& record) { return bond_record(record.bonded.size()); }) +
-         total(tables.torsions, [](const ConfRecord& record) { return 4 + 3 * record.torsions.size(); }) +
+         total(tables.torsions,
+               [](const ConfRecord& record) { return conf_record(record.torsions.size()); }) +
          atom_lists(tables.rtabs, 4) + 25 * tables.hydrogen_bonds.size() +
-         total(tables.planes, [](const MplaRecord& record) { return 10 + 3 * record.atoms.size(); });
+         total(tables.planes, [](const MplaRecord& record) { return mpla_record(record.atoms.size()); });
 }
 
 }  // namespace
@@ -66,12 +69,21 @@ std::size_t through_restraints(const Model& model, const RestraintList& restrain
          atom_lists(restraints.eadp, 1) + atom_lists(restraints.bloc, 3) +
          total(restraints.sump, [](const SumRestraint& sump) { return 3 + 2 * sump.terms.size(); }) +
          pair_lists(restraints.distances, 3) + pair_lists(restraints.equal_distances, 2) +
-         atom_lists(restraints.flat, 2) + 7 * restraints.chiv.size() + 4 * displacement_pairs +
-         atom_lists(restraints.isor, 2) + (restraints.hope_trace ? 9 : 0) + 1;
+         atom_lists(restraints.flat, 2) + 7 * restraints.chiv.size() +
+         per_displacement_pair * displacement_pairs + atom_lists(restraints.isor, isor_record(0)) +
+         (restraints.hope_trace ? 9 : 0) + 1;
 }
 
 std::size_t through_batch_scales(const Model& model, const RestraintList& restraints) {
   return through_restraints(model, restraints) + model.basf_values().size();
+}
+
+void Tally::add(std::size_t count) {
+  used_ += count;
+  if (used_ > (array_ == Array::a ? array_a : array_b)) {
+    throw FatalError(std::string("PROBLEM TOO LARGE - INCREASE DIMENSION OF ARRAY ") +
+                     (array_ == Array::a ? 'A' : 'B'));
+  }
 }
 
 }  // namespace korvan::words

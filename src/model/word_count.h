@@ -16,8 +16,12 @@ constexpr std::size_t array_b = 34'000'000;
 /// The most numbers on a card, and the length of the program's short lists.
 constexpr std::size_t vector = 1256;
 
+/// The most words that a record may have after its header.
+constexpr std::size_t longest_record = 63'998;
+
 constexpr std::size_t per_atom = 32;
 constexpr std::size_t per_equivalent_atom = 20;
+constexpr std::size_t per_displacement_pair = 4;
 
 // The words of A in use when each of its lists, with all those before it, is complete.
 std::size_t through_scattering_types(const Model& model);
@@ -30,5 +34,21 @@ std::size_t through_batch_scales(const Model& model, const RestraintList& restra
 
 /// The words that one central atom with this many bonds takes in the restraint list.
 constexpr std::size_t bond_record(std::size_t bonds) { return 2 + bonds * (bonds + 2); }
+constexpr std::size_t conf_record(std::size_t torsions) { return 4 + 3 * torsions; }
+constexpr std::size_t mpla_record(std::size_t atoms) { return 10 + 3 * atoms; }
+constexpr std::size_t isor_record(std::size_t atoms) { return 2 + atoms; }
+
+enum class Array { a, b };
+
+/// Counts the words of lists that input can inflate, and stops the run when their array is full.
+class Tally {
+ public:
+  explicit Tally(Array array, std::size_t used = 0) : array_(array) { add(used); }
+  void add(std::size_t count);
+
+ private:
+  Array array_;
+  std::size_t used_ = 0;
+};
 
 }  // namespace korvan::words

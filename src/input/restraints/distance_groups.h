@@ -1,0 +1,12 @@
+#pragma once
+
+#include <vector>
+
+#include "model/restraint_list.h"
+
+namespace korvan {
+
+/// Joins the DFIX and DANG pairs that have the same target and sigma, and orders the groups by these.
+std::vector<DistanceRestraint> group_distances(std::vector<DistanceRestraint> instructions);
+
+}  // namespace korvan
