@@ -5,6 +5,7 @@
 
 #include <complex>
 #include <functional>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -31,7 +32,11 @@ struct Simulation {
   std::function<double(const Miller&)> intensity;
 };
 
-/// One line of a reflection file. Large values lose decimals so that they fit their eight columns.
+/// From the standard normal distribution, and the same with every C++ library.
+double normal_deviate(std::mt19937& random);
+
+/// One line of a reflection file, with its line end. Large values lose decimals so that they fit their eight
+/// columns.
 std::string reflection_line(const Miller& hkl, double fo2, double sigma, int batch = 0);
 
 /// The reflection file (HKLF 4) of `truth`, without systematic absences.
