@@ -5,6 +5,17 @@
 
 namespace korvan {
 
+std::optional<std::size_t> Model::find_scattering_type(NameWord name) const {
+  const auto found = std::ranges::find(scattering_types, name, &ScatteringType::name);
+  if (found == scattering_types.end()) return std::nullopt;
+  return found - scattering_types.begin();
+}
+
+bool Model::has_laue_table() const {
+  return std::ranges::any_of(scattering_types,
+                             [](const ScatteringType& type) { return !type.laue_table.empty(); });
+}
+
 bool Model::is_riding_hydrogen(AtomRef ref) const {
   const AtomRecord& atom = source(ref);
   return is_hydrogen(atom) && (atom.afix_code.follows() || atom.afix_code.n == AfixMotion::fixed);

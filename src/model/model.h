@@ -80,6 +80,8 @@ struct Model {
   const ScatteringType& type_of(const AtomRecord& atom) const {
     return scattering_types[atom.scattering_type];
   }
+  std::optional<std::size_t> find_scattering_type(NameWord name) const;
+  bool has_laue_table() const;
   bool is_hydrogen(const AtomRecord& atom) const { return atom.scattering_type == hydrogen_sfac; }
 
   /// A hydrogen atom without coordinates of its own. Geometry that involves one is shown without esd.

@@ -32,6 +32,11 @@ std::size_t through_connectivity(const Model& model);
 std::size_t through_restraints(const Model& model, const RestraintList& restraints);
 std::size_t through_batch_scales(const Model& model, const RestraintList& restraints);
 
+/// The words of B that an instruction takes until its names are resolved.
+constexpr std::size_t instruction_record(std::size_t numbers, std::size_t names) {
+  return 2 + numbers + 2 * names;
+}
+
 /// The words that one central atom with this many bonds takes in the restraint list.
 constexpr std::size_t bond_record(std::size_t bonds) { return 2 + bonds * (bonds + 2); }
 constexpr std::size_t conf_record(std::size_t torsions) { return 4 + 3 * torsions; }

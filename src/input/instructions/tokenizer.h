@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string_view>
+
+#include "input/instructions/card.h"
+
+namespace korvan {
+
+/// Refuses a "<" or ">" that does not stand by itself between two items of `text`.
+void check_range_signs(std::string_view text);
+
+/// Adds the numbers and names of one line to `card`, and refuses those that its keyword does not take. `text`
+/// is what follows the keyword, or a continuation line. Tells whether the card goes on in the next line.
+bool tokenize(std::string_view text, Card& card);
+
+/// The refusal of a "$" that no digit follows.
+FatalError bad_symmetry_code();
+
+}  // namespace korvan
