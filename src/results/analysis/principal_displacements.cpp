@@ -2,6 +2,7 @@
 
 #include <Eigen/Eigenvalues>
 #include <string>
+#include <utility>
 
 #include "model/labels.h"
 #include "run/columns.h"
