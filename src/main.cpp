@@ -1,13 +1,33 @@
 #include <cstdlib>
 
+#include "input/connectivity/connect_atoms.h"
 #include "input/instructions.h"
+#include "input/names/resolve_names.h"
+#include "input/restraints/generate_restraints.h"
 #include "run/job.h"
+
+namespace korvan {
+namespace {
+
+void run(Job& job, std::span<char*> arguments) {
+  Instructions instructions = read_instructions(job, start_job(job, arguments));
+  Model& model = instructions.model;
+  const Settings& settings = instructions.settings;
+
+  const ResolvedRecords resolved = resolve_names(job, settings, instructions.store, model);
+  connect_atoms(job, settings, resolved, model);
+  RestraintList restraints = generate_restraints(job, settings, model, resolved);
+
+  finish_job(job);
+}
+
+}  // namespace
+}  // namespace korvan
 
 int main(int argc, char** argv) {
   korvan::Job job;
   try {
-    korvan::read_instructions(job, korvan::start_job(job, {argv, static_cast<std::size_t>(argc)}));
-    korvan::finish_job(job);
+    korvan::run(job, {argv, static_cast<std::size_t>(argc)});
     return EXIT_SUCCESS;
   } catch (const korvan::FatalError& error) {
     korvan::abandon_job(job, error);
