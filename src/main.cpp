@@ -3,6 +3,7 @@
 #include "input/connectivity/connect_atoms.h"
 #include "input/instructions.h"
 #include "input/names/resolve_names.h"
+#include "input/reflections/read_reflections.h"
 #include "input/restraints/generate_restraints.h"
 #include "run/job.h"
 
@@ -17,6 +18,7 @@ void run(Job& job, std::span<char*> arguments) {
   const ResolvedRecords resolved = resolve_names(job, settings, instructions.store, model);
   connect_atoms(job, settings, resolved, model);
   RestraintList restraints = generate_restraints(job, settings, model, resolved);
+  const ReflectionData data = read_reflections(job, instructions, restraints);
 
   finish_job(job);
 }

@@ -1,10 +1,7 @@
 #include "input/instructions/laue_table.h"
 
-#include <charconv>
-#include <cmath>
-
+#include "input/column_reader.h"
 #include "model/word_count.h"
-#include "run/columns.h"
 
 namespace korvan {
 namespace {
@@ -12,23 +9,13 @@ namespace {
 constexpr const char* unreadable = "ERROR OR END OF FILE READING DISPERSION FACTORS (LAUE)";
 constexpr double wavelength_resolution = 1e-6;
 
-/// A blank field is 0, and one without a decimal point has three decimals.
-double number_in(std::string_view field) {
-  std::string digits = without_blanks(field);
-  if (digits.starts_with('+')) digits.erase(0, 1);
-  double number = 0;
-  const char* end = digits.data() + digits.size();
-  require(std::from_chars(digits.data(), end, number).ptr == end && std::isfinite(number), unreadable);
-  return digits.find('.') == std::string::npos ? number / 1000 : number;
-}
-
 /// Nothing for the line that ends the table.
 std::optional<LaueTableRow> read_row(CardReader& reader) {
   const std::optional<std::string> line = reader.next_table_line();
   require(line.has_value(), unreadable);
-  const std::string columns = A<23>(*line);
-  const LaueTableRow row{number_in(columns.substr(0, 7)),
-                         {number_in(columns.substr(7, 8)), number_in(columns.substr(15, 8))}};
+  ColumnReader columns(*line);
+  const LaueTableRow row{columns.real(7, 3), {columns.real(8, 3), columns.real(8, 3)}};
+  require(columns.good(), unreadable);
   return row.wavelength > wavelength_resolution ? std::optional(row) : std::nullopt;
 }
 

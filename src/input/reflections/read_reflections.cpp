@@ -179,8 +179,8 @@ class DataReduction {
 ReflectionData read_reflections(Job& job, Instructions& instructions, RestraintList& restraints) {
   const Settings& settings = instructions.settings;
   Model& model = instructions.model;
-  InputFile input = settings.hklf.code > 0 ? job.open_input(".hkl") : std::move(instructions.after_hklf);
   job.time_profile.switch_to(Stage::read_reflections);
+  InputFile input = settings.hklf.code > 0 ? job.open_input(".hkl") : std::move(instructions.after_hklf);
 
   set_up_batch_scales(settings, instructions.store.basf, model, restraints);
   const std::size_t model_words =
