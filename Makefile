@@ -6,10 +6,10 @@ JOBS ?= $(shell nproc)
 WERROR ?= $(if $(CI),ON,OFF)
 
 PACKAGES = g++ cmake ninja-build libeigen3-dev libfmt-dev libhwy-dev libgtest-dev libgmock-dev
-SOURCES = $(shell find src tests bench -name '*.cpp' -o -name '*.h' 2>/dev/null)
+SOURCES = $(shell find src tests bench examples -name '*.cpp' -o -name '*.h' 2>/dev/null)
 CONFIGURE = cmake -S . -G Ninja --log-level=WARNING -DKORVAN_WERROR=$(WERROR)
 
-.PHONY: all configure test format check-format install clean
+.PHONY: all configure example test tools bench format check-format install clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS) --target korvan
@@ -18,9 +18,27 @@ configure:
 	@scripts/need-packages $(PACKAGES)
 	@$(CONFIGURE) -B $(BUILD) >/dev/null
 
+example: all
+	@rm -rf $(BUILD)/example
+	@mkdir $(BUILD)/example
+	@cp examples/serinamide.ins examples/serinamide.hkl $(BUILD)/example
+	cd $(BUILD)/example && ../korvan serinamide
+	@echo "The output is in $(BUILD)/example: the listing serinamide.lst, the refined model serinamide.res,"
+	@echo "the CIF serinamide.cif and the structure factors serinamide.fcf."
+
 test: configure
 	cmake --build $(BUILD) -j $(JOBS) --target korvan_tests
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --progress
+
+# The benchmark and the simulator of the example, built but not run.
+tools:
+	@scripts/need-packages $(PACKAGES) libbenchmark-dev
+	@$(CONFIGURE) -B $(BUILD) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target korvan_bench simulate_example
+
+bench: tools
+	cmake --build $(BUILD) --target bench_jobs
+	$(BUILD)/bench/korvan_bench $(BENCH_FLAGS)
 
 format:
 	@scripts/need-packages clang-format
