@@ -1,0 +1,138 @@
+#include <gmock/gmock.h>
+
+#include <filesystem>
+
+#include "support/read_job.h"
+#include "support/scratch_job.h"
+
+namespace korvan::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::EndsWith;
+using ::testing::StartsWith;
+
+/// The copied cards after UNIT, with "|" between them.
+std::string copied_cards(const ReadJob& read) {
+  std::vector<std::string> cards;
+  for (const CardRecord& card : read.card_copy_stream) {
+    using enum CardRecord::Kind;
+    cards.push_back(card.kind == atom         ? "<atom>"
+                    : card.kind == afix       ? "<afix>"
+                    : card.kind == atom_group ? "<group>" + card.text
+                                              : card.text);
+    if (card.text.starts_with("UNIT")) cards.clear();
+  }
+  return fmt::format("{}", fmt::join(cards, "|"));
+}
+
+std::string names_on(const std::string& cards) {
+  const ReadJob read(after_unit(cards));
+  std::vector<std::string> names;
+  for (const CardName& name : read.store.records.at(0).names) {
+    names.push_back(name.name.text() + (name.suffix.blank() ? "" : '_' + name.suffix.text()));
+  }
+  return fmt::format("{}", fmt::join(names, " "));
+}
+
+TEST(CardReader, NumbersEndAtAnyOtherCharacter) {
+  const auto numbers_in = [](const std::string& text) {
+    return ReadJob(after_unit("BASF" + text)).store.basf;
+  };
+  EXPECT_THAT(numbers_in("1,.5\t-2.+3-.25"), ElementsAre(1, 0.5, -2, 3, -0.25));
+  EXPECT_THAT(numbers_in(" 1E5 - 7"), ElementsAre(1, 5, 7));
+  EXPECT_THAT(numbers_in(" 1/2 3"), ElementsAre(1));
+  EXPECT_THAT(numbers_in(" 1= 2\n  3 ! 4 ="), ElementsAre(1, 3));
+  EXPECT_THAT(numbers_in(" 1" + std::string(73, ' ') + "23"), ElementsAre(1, 2));
+}
+
+TEST(CardReader, NamesHaveFourCharactersAndASuffix) {
+  EXPECT_EQ(names_on("dfix 1.5 c1',C12AB N_+ o1_12 C2_$3 X"), "C1' C12A N_+ O1_12 C2_$3 X");
+  EXPECT_EQ(names_on("DFIX 1.5 C1 C2 =\n C3 C4"), "C1 C2 C3 C4");
+  EXPECT_EQ(names_on("DFIX 1.5 C1 C2=\n C3 C4"), "C1 C2");
+  EXPECT_EQ(names_on("DELU $C_* C1 > LAST"), "$C_* C1 > LAST");
+}
+
+TEST(CardReader, EchoesLinesUntilMoreZero) {
+  const ReadJob read("titl In its own Case ! remark\n" +
+                     after_unit("\n C1 1 0 0 0\nFVAR 1 =\n 2\nMORE 0\nREM unseen"));
+  EXPECT_EQ(read.model.title_text, " In its own Case" + std::string(60, ' '));
+  EXPECT_TRUE(read.model.atoms.empty());
+  EXPECT_THAT(read.job.listing.text(), StartsWith(" titl In its own Case ! remark\n CELL"));
+  EXPECT_THAT(read.job.listing.text(), EndsWith("\n  \n  C1 1 0 0 0\n FVAR 1 =\n  2\n MORE 0\n"));
+}
+
+TEST(CardReader, CopiesWhatTheResultsFileNeeds) {
+  const std::string atom = atom_lines("H1");
+  const std::pair<std::string, std::string> cases[] = {
+      {"rem a = b\n! comment\n comment\nDANG 2 A B ! why\nEND\nPLAN 5", "rem a = b|DANG 2 A B ! why|HKLF 4"},
+      {"MOVE\nSWAT\nBASF 1\nFVAR 1 =\n 2\nWGHT\nSTIR 2 =\n 1\nANIS\nFRAG\nA 1 0 0 0\nFEND\nHKLF 3", "HKLF 3"},
+      {"\n\n\n" + atom + "\n" + atom + "AFIX =\n 0\n\n", "|<atom>|<atom>|<afix>||HKLF 4"},
+      {"WPDB =\n 1\nRESI 1 =\n ALA\nPART 1\nMOLE 2\nHKLF 4 =\n 10",
+       "WPDB =| 1|<group>RESI 1 =| ALA|<group>PART 1|<group>MOLE 2|HKLF 4 =| 10"},
+      {"HFIX 23 C1\nC1 1 0 0 =\n 0\nHKLF =\n -4", "<atom>|<afix>|<atom>|<atom>|<afix>"},
+      {atom + "LAUE $H\nheading\n  0.500   0.100\n\nHKLF 2",
+       "<atom>|LAUE $H|heading|  0.500   0.100||HKLF 2"},
+  };
+  for (const auto& [cards, copied] : cases) EXPECT_EQ(copied_cards(ReadJob(after_unit(cards))), copied);
+}
+
+TEST(CardReader, CrlfLineEndsChangeNothing) {
+  const std::string text = "TITL two\n" + after_unit("\nDFIX 1.5 C1 =\n C2\nC1 1 0.1 0.2 0.3\nHKLF 4\n");
+  std::string with_crlf;
+  for (const std::string& line : lines_of(text)) with_crlf += line + "\r\n";
+  const ReadJob plain(text);
+  const ReadJob read(with_crlf);
+  EXPECT_EQ(read.job.listing.text(), plain.job.listing.text());
+  EXPECT_EQ(read.model.title_text, plain.model.title_text);
+  EXPECT_EQ(copied_cards(read), copied_cards(plain));
+}
+
+class IncludeFiles : public ::testing::Test {
+ protected:
+  IncludeFiles() { std::filesystem::current_path(scratch_.folder()); }
+  ~IncludeFiles() override { std::filesystem::current_path(former_folder_); }
+
+  const std::filesystem::path former_folder_ = std::filesystem::current_path();
+  const ScratchJob scratch_;
+};
+
+TEST_F(IncludeFiles, AreReadInPlaceAndCopiedOnlyByName) {
+  scratch_.write("myfile.inc", "DFIX 1.1 A B\n+inner\n+inner\nDFIX 1.3 A B\nEND\nDFIX 1.9 A B\n");
+  scratch_.write("inner", "\nFRAG\nA 1 0 0 0\nFEND\nDFIX 1.2 A =\n B");
+  const ReadJob read(after_unit("+ My File.INC\nDFIX 1.4 A B"));
+
+  std::vector<double> distances;
+  for (const InstructionRecord& record : read.store.records) distances.push_back(record.numbers[0]);
+  EXPECT_THAT(distances, ElementsAre(1.1, 1.2, 1.2, 1.3, 1.4));
+  EXPECT_EQ(copied_cards(read), "+myfile.inc|DFIX 1.4 A B|HKLF 4");
+}
+
+TEST_F(IncludeFiles, MayHoldHklfAndTheReflections) {
+  scratch_.write("data", "HKLF -3\n   1   0   0\n");
+  const ReadJob read(after_unit("+data\nnever read"));
+  EXPECT_EQ(read.settings.hklf.code, -3);
+  EXPECT_EQ(read.after_hklf.rest(), "   1   0   0\n");
+  EXPECT_EQ(copied_cards(read), "+data|END");
+}
+
+TEST_F(IncludeFiles, HoldNoModelAndNeverThemselves) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"WGHT 0.1", "WGHT NOT ALLOWED IN INCLUDE FILE"},
+      {"C1 1 0 0 0", "C1   NOT ALLOWED IN INCLUDE FILE"},
+      {"DFIX 1.5 =", "END OF FILE INSTEAD OF CONTINUATION LINE"},
+      {"+inner", "CANNOT OPEN NESTED INPUT FILE inner"},
+      {"+./outer", "CANNOT OPEN NESTED INPUT FILE ./outer"},
+      {"+job.ins", "CANNOT OPEN NESTED INPUT FILE job.ins"},
+  };
+  const std::string text = after_unit("+outer\n");
+  scratch_.write("job.ins", text);
+  scratch_.write("outer", "+inner\n C1 C2\n");
+  for (const auto& [inner, message] : cases) {
+    scratch_.write("inner", inner);
+    EXPECT_EQ(reader_refusal(text), message);
+  }
+}
+
+}  // namespace
+}  // namespace korvan::testing
