@@ -38,6 +38,7 @@ class OperatorParser {
         term_.number = scanner_.take_number();
       } else if (scanner_.peek() == '$') {
         symmetry_codes_.push_back(scanner_.take_word());
+        scanner_.take(',');
       } else {
         obey(scanner_.take(), row);
       }

@@ -30,7 +30,6 @@ double Scanner::take_number() {
 NameWord Scanner::take_word() {
   std::string word;
   while (word.size() < 4 && !at_any_of(" ,=_")) word += take();
-  if (peek() != '_') take();
   return NameWord(word);
 }
 

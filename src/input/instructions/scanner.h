@@ -28,7 +28,7 @@ class Scanner {
   /// Digits with at most one decimal point.
   double take_number();
 
-  /// A name or a suffix of up to four characters. The character after it goes with it, unless that is "_".
+  /// A name or a suffix of up to four characters.
   NameWord take_word();
 
  private:

@@ -71,6 +71,7 @@ void check_suffix(const Card& card, NameWord suffix) {
 NameWord read_suffix(Scanner& scanner, const Card& card) {
   const NameWord suffix = scanner.take_word();
   check_suffix(card, suffix);
+  if (scanner.peek() != '_') scanner.take();
   return suffix;
 }
 
@@ -80,7 +81,8 @@ void read_name(Scanner& scanner, Card& card) {
   check_name(card, name);
   require(card.names.size() < most_names, "TOO MANY NAMES IN COMMAND");
   card.names.push_back({.name = name});
-  if (scanner.take('_')) card.names.back().suffix = read_suffix(scanner, card);
+  // The character after a name goes with it, be it a fifth letter or a "=".
+  if (scanner.take() == '_') card.names.back().suffix = read_suffix(scanner, card);
 }
 
 void read_number(Scanner& scanner, double sign, Card& card) {

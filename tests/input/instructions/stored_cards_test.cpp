@@ -30,7 +30,7 @@ TEST(StoredCards, MissingNumbersComeFromTheDefsInForce) {
 }
 
 TEST(StoredCards, RecordsKnowTheirResidueAndTheNextAtom) {
-  const ReadJob read(after_unit("HFIX 43 N5\nRESI ALA 3 103\n" + atom_lines("N5") +
+  const ReadJob read(after_unit("HFIX_ALA 43 N5\nRESI ALA 3 103\n" + atom_lines("N5") +
                                 "SAME C1 > C6\nCHIV_GLY CA CB_7\nRTAB Omeg CA C"));
   const std::vector<InstructionRecord>& records = read.store.records;
   ASSERT_EQ(records.size(), 4);
