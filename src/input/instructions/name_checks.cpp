@@ -2,7 +2,7 @@
 
 #include <unordered_map>
 
-#include "model/word_count.h"
+#include "input/symmetry_code.h"
 #include "run/columns.h"
 
 namespace korvan {
@@ -80,12 +80,7 @@ void report_unknown_atoms(Job& job, const AtomSelections& selections, const Mode
 std::map<int, SymmetryOperator> make_eqiv_table(const std::vector<Equivalence>& equivalences) {
   std::map<int, SymmetryOperator> table;
   for (const Equivalence& equivalence : equivalences) {
-    const int number = without_dollar(equivalence.symmetry_code).leading_number().value_or(0);
-    if (number == 0) {
-      throw refusal("SYMMETRY CODE {} OUTSIDE ALLOWED RANGE OF $1 - ${}", equivalence.symmetry_code,
-                    NameWord::of_number(words::vector));
-    }
-    table[number] = equivalence.op;
+    table[symmetry_code_number(equivalence.symmetry_code)] = equivalence.op;
   }
   return table;
 }

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <ranges>
 
+#include "input/symmetry_code.h"
+
 namespace korvan {
 namespace {
 
 constexpr std::size_t most_matches = 30'000;
-constexpr int highest_symmetry_code = static_cast<int>(words::vector);
 constexpr int highest_named_residue = 9998;
 
 bool is_range_operator(NameWord name) { return name == "<" || name == ">"; }
@@ -113,7 +114,7 @@ void NameLookup::match_name(Search& search, const CardName& name) {
   if (atom) {
     add_match(search, *atom, name.suffix);
   } else if (begins_with_dollar(name.suffix)) {
-    symmetry_code(name.suffix);
+    require_eqiv(name.suffix);
     throw FatalError(fmt::format("CANNOT FIND ATOM {} IN RESIDUE {} FOR OPERATION {}", name.name.field(),
                                  search.record.command_qualifier.field(), name.suffix.field()));
   }
@@ -172,7 +173,8 @@ void NameLookup::add_match(Search& search, AtomIndex atom, NameWord suffix) {
 }
 
 AtomRef NameLookup::symmetry_copy(AtomIndex atom, NameWord code_text) {
-  const int code = symmetry_code(code_text);
+  require_eqiv(code_text);
+  const int code = symmetry_code_number(code_text);
   if (model_.atoms[atom].next_namesake) {
     throw FatalError(fmt::format("AMBIGUOUS ATOM {}_{} FOR SYMMETRY TRANSFORMATION",
                                  model_.atoms[atom].name.field(), code_text.field()));
@@ -186,17 +188,10 @@ AtomRef NameLookup::symmetry_copy(AtomIndex atom, NameWord code_text) {
   return copy->second;
 }
 
-/// The n of "$n". It is an error unless an EQIV defines it.
-int NameLookup::symmetry_code(NameWord code_text) const {
-  const int code = NameWord(code_text.field().substr(1)).leading_number().value_or(0);
-  if (code < 1 || code > highest_symmetry_code) {
-    throw FatalError(fmt::format("SYMMETRY CODE {} OUTSIDE ALLOWED RANGE OF $1 - ${}", code_text.field(),
-                                 highest_symmetry_code));
-  }
-  if (!store_.eqiv_table.contains(code)) {
+void NameLookup::require_eqiv(NameWord code_text) const {
+  if (!store_.eqiv_table.contains(symmetry_code_number(code_text))) {
     throw FatalError(fmt::format("NO EQIV INSTRUCTION FOR SYMMETRY OPERATION {}", code_text.field()));
   }
-  return code;
 }
 
 }  // namespace korvan

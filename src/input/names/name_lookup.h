@@ -46,7 +46,7 @@ class NameLookup {
   void match_range(Search& search, std::size_t operator_position);
   void add_match(Search& search, AtomIndex atom, NameWord suffix);
   AtomRef symmetry_copy(AtomIndex atom, NameWord code_text);
-  int symmetry_code(NameWord code_text) const;
+  void require_eqiv(NameWord code_text) const;
 
   const InstructionStore& store_;
   Model& model_;

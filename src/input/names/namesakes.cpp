@@ -15,15 +15,12 @@ bool has_namesakes(const Model& model, AtomRef atom) { return model.source(atom)
 
 int part_number(const Model& model, AtomRef atom) { return std::abs(model.source(atom).part); }
 
-/// The atom, then its namesakes. Hydrogen atoms may share name and PART, and then the links from one of them
-/// can lead into a ring that it is not in.
+/// The atom, then its namesakes.
 AtomList ring_of(const Model& model, AtomRef atom) {
   AtomList ring = {atom};
-  std::optional<AtomIndex> next = model.source(atom).next_namesake;
-  for (; next && std::ranges::find(ring, AtomRef(*next)) == ring.end();
-       next = model.atoms[*next].next_namesake) {
-    ring.emplace_back(*next);
-  }
+  if (!has_namesakes(model, atom)) return ring;
+  const auto next = [&](AtomRef member) { return AtomRef(*model.source(member).next_namesake); };
+  for (AtomRef member = next(atom); member != atom; member = next(member)) ring.push_back(member);
   return ring;
 }
 
