@@ -5,6 +5,7 @@
 #include "input/names/resolve_names.h"
 #include "input/reflections/read_reflections.h"
 #include "input/restraints/generate_restraints.h"
+#include "run/heap.h"
 #include "run/job.h"
 
 namespace korvan {
@@ -27,6 +28,7 @@ void run(Job& job, std::span<char*> arguments) {
 }  // namespace korvan
 
 int main(int argc, char** argv) {
+  korvan::prefer_large_pages();
   korvan::Job job;
   try {
     korvan::run(job, {argv, static_cast<std::size_t>(argc)});
