@@ -63,7 +63,7 @@ class ChainGrower {
   explicit ChainGrower(const Model& crystal) : cell_(crystal.cell), symmetry_(crystal.symmetry) {}
 
   void add_residue(const std::string& residue_class) {
-    constexpr int tries_in_a_chain = 40;
+    constexpr int tries_in_a_chain = 100;
     constexpr int tries_anywhere = 100'000;
     ++residue_number_;
     for (int i = 0; i < tries_in_a_chain && !atoms_.empty(); ++i) {
@@ -92,20 +92,22 @@ class ChainGrower {
     anchor_ = {b, n, attached(a, b, n, 1.458, 123, 0)};
   }
 
+  /// The first two atoms of the next residue must fit as well, since nothing can move them later.
   bool try_residue(const std::string& residue_class) {
     const ResidueSites sites =
         residue_sites(anchor_, residue_class, {uniform(-170, -90), uniform(0, 360), uniform(0, 360)});
+    const auto fits = [&](const std::string& site) {
+      if (!sites.contains(site)) return true;
+      const int number = residue_number_ + (site.ends_with('+') ? 1 : 0);
+      atoms_.push_back(
+          {site.substr(0, site.find('_')), number, residue_class, cell_.fractionalize(sites.at(site))});
+      return !last_atom_clashes();
+    };
     const std::size_t size_before = atoms_.size();
-    for (const std::string name : {"N", "CA", "C", "O", "CB", "OG"}) {
-      if (!sites.contains(name)) continue;
-      atoms_.push_back({name, residue_number_, residue_class, cell_.fractionalize(sites.at(name))});
-      if (last_atom_clashes()) {
-        atoms_.resize(size_before);
-        return false;
-      }
-    }
-    anchor_ = {sites.at("C"), sites.at("N_+"), sites.at("CA_+")};
-    return true;
+    const bool placed = std::ranges::all_of(std::array{"N", "CA", "C", "O", "CB", "OG", "N_+", "CA_+"}, fits);
+    atoms_.resize(placed ? atoms_.size() - 2 : size_before);
+    if (placed) anchor_ = {sites.at("C"), sites.at("N_+"), sites.at("CA_+")};
+    return placed;
   }
 
   bool last_atom_clashes() const {

@@ -62,6 +62,19 @@ std::vector<std::uint32_t> Merger::sorted_order() const {
   return order;
 }
 
+/// Takes the first measurement of `order` with all that have its indices, and returns the rest of `order`.
+std::span<const std::uint32_t> Merger::gather_equivalents(std::span<const std::uint32_t> order,
+                                                          std::vector<Measurement>& equivalents) const {
+  constexpr std::size_t look_ahead = 24;
+  const Miller hkl = measurements_[order.front()].hkl;
+  equivalents.clear();
+  for (; !order.empty() && measurements_[order.front()].hkl == hkl; order = order.subspan(1)) {
+    equivalents.push_back(measurements_[order.front()]);
+    if (order.size() > look_ahead) __builtin_prefetch(&measurements_[order[look_ahead]]);
+  }
+  return order;
+}
+
 Merger::Mean Merger::mean_of(std::span<const Measurement> equivalents) {
   Mean mean{.line = {.reflection = {.hkl = equivalents.front().hkl}, .marked_for_test = true}};
   ReflectionRecord& reflection = mean.line.reflection;
@@ -102,11 +115,8 @@ MergeStatistics Merger::merge(TextFile& listing, int detail, const Receiver& rec
 
   const std::vector<std::uint32_t> order = sorted_order();
   std::vector<Measurement> equivalents;
-  for (auto next = order.begin(); next != order.end(); ++mean_count) {
-    equivalents.assign(1, measurements_[*next]);
-    while (++next != order.end() && measurements_[*next].hkl == equivalents.front().hkl) {
-      equivalents.push_back(measurements_[*next]);
-    }
+  for (std::span<const std::uint32_t> next = order; !next.empty(); ++mean_count) {
+    next = gather_equivalents(next, equivalents);
     if (const Measurement& first = equivalents.front(); equivalents.size() == 1) {
       receive({{.hkl = first.hkl, .fo2 = first.fo2, .sigma = first.sigma, .s_squared = first.s_squared},
                first.marked_for_test});

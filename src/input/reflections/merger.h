@@ -47,6 +47,8 @@ class Merger {
 
   static Mean mean_of(std::span<const Measurement> equivalents);
   std::vector<std::uint32_t> sorted_order() const;
+  std::span<const std::uint32_t> gather_equivalents(std::span<const std::uint32_t> order,
+                                                    std::vector<Measurement>& equivalents) const;
 
   std::vector<Measurement> measurements_;
   IndexLimits raw_index_limits_;

@@ -70,7 +70,7 @@ bool ReflectionFile::advance() {
   return true;
 }
 
-std::optional<ReflectionLine> ReflectionFile::next_in_columns() {
+[[gnu::flatten]] std::optional<ReflectionLine> ReflectionFile::next_in_columns() {
   if (format_ == HklfFormat::none || !advance()) return std::nullopt;
 
   ReflectionLine line;

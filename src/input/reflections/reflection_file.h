@@ -55,7 +55,7 @@ class ReflectionFile {
   std::optional<ReflectionLine> next_condensed();
   int condensed_field();
   void verify_checksum();
-  [[noreturn]] void refuse_line() const;
+  [[noreturn, gnu::noinline]] void refuse_line() const;
 
   Job& job_;
   InputFile file_;
