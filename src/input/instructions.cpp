@@ -23,6 +23,13 @@ bool belongs_in_main_file(const Card& card) {
          card.is_any_of({wght, fvar, basf, swat, exti, resi, part, mole, move, anis, afix, hfix});
 }
 
+/// An atom and a generated hydrogen atom for each line. Room that stays empty costs nothing, while moving a
+/// large atom table as it grows takes longer than reading it.
+std::size_t likely_atom_limit(const InputFile& file) {
+  const auto lines = static_cast<std::size_t>(std::ranges::count(file.rest(), '\n'));
+  return std::min(2 * lines, words::array_a / words::per_atom);
+}
+
 /// Hands each card to the reader of its kind.
 class InstructionReader {
  public:
@@ -100,6 +107,7 @@ class InstructionReader {
 Instructions read_instructions(Job& job, InputFile instruction_file) {
   job.console.line(" Read instructions and data");
   Instructions instructions;
+  instructions.model.atoms.reserve(likely_atom_limit(instruction_file));
   InstructionReader reader(job, std::move(instruction_file), instructions);
   reader.read_up_to_hklf();
   reader.complete_model();

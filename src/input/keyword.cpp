@@ -16,15 +16,20 @@ constexpr auto keyword_table = std::to_array<std::string_view>({
 });
 static_assert(keyword_table.size() == static_cast<std::size_t>(Keyword::titl) + 1);
 
+constexpr auto keyword_words = [] {
+  std::array<NameWord, keyword_table.size()> words;
+  std::ranges::transform(keyword_table, words.begin(), [](std::string_view name) { return NameWord(name); });
+  return words;
+}();
+
 }  // namespace
 
-NameWord keyword_name(Keyword keyword) { return NameWord(keyword_table[static_cast<std::size_t>(keyword)]); }
+NameWord keyword_name(Keyword keyword) { return keyword_words[static_cast<std::size_t>(keyword)]; }
 
 std::optional<Keyword> find_keyword(NameWord word) {
-  const auto* found =
-      std::ranges::find_if(keyword_table, [word](std::string_view name) { return word == name; });
-  if (found == keyword_table.end()) return std::nullopt;
-  return static_cast<Keyword>(found - keyword_table.begin());
+  const auto* found = std::ranges::find(keyword_words, word);
+  if (found == keyword_words.end()) return std::nullopt;
+  return static_cast<Keyword>(found - keyword_words.begin());
 }
 
 }  // namespace korvan
