@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "model/atom.h"
@@ -27,6 +28,8 @@ struct FinalReflection {
 struct FinalReflectionBlock {
   std::vector<FinalReflection> reflections;  ///< the working ones first, then test and suppressed ones
   std::size_t working_count = 0;
+
+  std::span<const FinalReflection> working() const { return {reflections.data(), working_count}; }
 };
 
 /// The standard uncertainties of an atom from the last full-matrix cycle.

@@ -16,6 +16,9 @@ constexpr double squared(double x) { return x * x; }
 constexpr double radians(double angle) { return angle * pi / 180; }
 constexpr double degrees(double angle) { return angle * 180 / pi; }
 
+/// The remainder from 0 to `period` - 1, also of a negative number.
+constexpr int modulo(int number, int period) { return (number % period + period) % period; }
+
 /// `x` cut toward zero. Defined for any input: it stops at a thousand million, and NaN gives 0.
 inline int truncated(double x) { return std::isnan(x) ? 0 : static_cast<int>(std::clamp(x, -1e9, 1e9)); }
 
