@@ -37,8 +37,8 @@ class ComplexRows {
   AlignedArray<float> parts_;
 };
 
-/// Sets row `sum_row` of `sums` to Σ factors[k] · (row k of `rows`): a Fourier sum along one axis, for a whole
-/// row of points at once. The rows of both have the same length.
+/// Sets row `sum_row` of `sums` to Σ factors[k] · (row k of `rows`): a Fourier sum along one axis, for a
+/// whole row of points at once. The rows of both have the same length.
 void combine_rows(std::span<const std::complex<float>> factors, const ComplexRows& rows, ComplexRows& sums,
                   std::size_t sum_row);
 

@@ -31,8 +31,8 @@ std::vector<MergedReflection> merge_and_report(Job& job, const RefinedStructure&
   words::check_room_for_peaks(structure);
   std::vector<MergedReflection> merged = merge_for_fourier(structure);
   write_merged_reflections(job.fcf, structure.settings, merged);
-  job.announce(fmt::format(" R1 ={} for{} unique reflections after merging for Fourier", F<8, 4>(merged_r1(merged)),
-                           I<7>(merged.size())));
+  job.announce(fmt::format(" R1 ={} for{} unique reflections after merging for Fourier",
+                           F<8, 4>(merged_r1(merged)), I<7>(merged.size())));
   return merged;
 }
 
@@ -44,7 +44,8 @@ void report_map(Job& job, const RefinedStructure& structure, const MapGrid& grid
   const FourierSeries series = fourier_series(structure, kind, merged);
 
   job.time_profile.switch_to(Stage::fourier_summation);
-  const DensityMap map = sum_fourier_series(model, series, grid, words::array_a - words::plane_cell_base(structure));
+  const DensityMap map =
+      sum_fourier_series(model, series, grid, words::array_a - words::plane_cell_base(structure));
   const AtomDensities densities = densities_at_residue_atoms(model, map);
 
   job.time_profile.switch_to(Stage::peak_search);

@@ -13,7 +13,8 @@ namespace {
 /// centrings. In a large sphere the zones and axes, which this treats like the rest, are negligible.
 double estimated_count(const UnitCell& cell, const SpaceGroup& symmetry, double radius) {
   const auto operations = static_cast<double>(symmetry.operations().size());
-  return 4 * pi / 3 * std::pow(radius, 3) * cell.volume() / (operations * (symmetry.centrosymmetric() ? 1 : 2));
+  return 4 * pi / 3 * std::pow(radius, 3) * cell.volume() /
+         (operations * (symmetry.centrosymmetric() ? 1 : 2));
 }
 
 bool is_unique_and_present(const SpaceGroup& symmetry, const Miller& hkl) {
@@ -36,7 +37,8 @@ double possible_reflection_count(const UnitCell& cell, const SpaceGroup& symmetr
   for (int l = 0; l <= largest.z(); ++l) {
     for (int k = -largest.y(); k <= largest.y(); ++k) {
       for (int h = -largest.x(); h <= largest.x(); ++h) {
-        if (cell.s_squared({h, k, l}) <= s_squared_limit && is_unique_and_present(symmetry, {h, k, l})) ++count;
+        if (cell.s_squared({h, k, l}) <= s_squared_limit && is_unique_and_present(symmetry, {h, k, l}))
+          ++count;
       }
     }
   }
@@ -46,7 +48,9 @@ double possible_reflection_count(const UnitCell& cell, const SpaceGroup& symmetr
 void write_completeness(TextFile& cif, const RefinedStructure& structure,
                         std::span<const MergedReflection> merged) {
   const Model& model = structure.model;
-  const auto limit_at = [&](double theta) { return (squared(std::sin(theta)) + 1e-6) / squared(model.wavelength); };
+  const auto limit_at = [&](double theta) {
+    return (squared(std::sin(theta)) + 1e-6) / squared(model.wavelength);
+  };
   const auto possible_up_to = [&](double theta) {
     return std::max(possible_reflection_count(model.cell, model.symmetry, limit_at(theta)), 1.0);
   };
@@ -60,9 +64,11 @@ void write_completeness(TextFile& cif, const RefinedStructure& structure,
       });
 
   CifWriter writer(cif);
-  writer.line("_diffrn_measured_fraction_theta_max " + F<8, 3>(static_cast<double>(merged.size()) / possible));
+  writer.line("_diffrn_measured_fraction_theta_max " +
+              F<8, 3>(static_cast<double>(merged.size()) / possible));
   writer.line("_diffrn_reflns_theta_full           " + F<8, 2>(degrees(theta_full)));
-  writer.line("_diffrn_measured_fraction_theta_full" + F<8, 3>(static_cast<double>(measured_full) / possible_full));
+  writer.line("_diffrn_measured_fraction_theta_full" +
+              F<8, 3>(static_cast<double>(measured_full) / possible_full));
 }
 
 }  // namespace korvan

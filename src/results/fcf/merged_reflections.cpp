@@ -24,7 +24,8 @@ std::vector<Equivalent> sorted_equivalents(const RefinedStructure& structure) {
       equivalents.push_back({structure.model.symmetry.unique_index(reflection.hkl, true), &reflection});
     }
   }
-  std::ranges::stable_sort(equivalents, {}, [](const Equivalent& equivalent) { return equivalent.unique.hkl; });
+  std::ranges::stable_sort(equivalents, {},
+                           [](const Equivalent& equivalent) { return equivalent.unique.hkl; });
   return equivalents;
 }
 

@@ -1,6 +1,7 @@
 #include "results/fcf/structure_factor_file.h"
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 
 #include "results/cif/cif_writer.h"
@@ -121,7 +122,7 @@ std::string unmerged_lines(const FinalReflectionBlock& block, const RefinedStruc
 /// `fields` without their padding, one blank between each two.
 template <typename... Fields>
 std::string squeezed(const Fields&... fields) {
-  return fmt::format("{}\n", fmt::join({without_blanks(fields)...}, " "));
+  return fmt::format("{}\n", fmt::join(std::array{without_blanks(fields)...}, " "));
 }
 
 std::string merged_line(const MergedReflection& reflection, const Settings& settings) {
@@ -129,8 +130,9 @@ std::string merged_line(const MergedReflection& reflection, const Settings& sett
   const double scale = std::sqrt(settings.list_multiplier);
   const double fo = scale * reflection.fo;
   const double fc = scale * reflection.fc();
-  const double sigma_fo = scale / std::numbers::sqrt2 *
-                          std::min(reflection.sigma / std::max(reflection.fo, 1e-4), std::sqrt(reflection.sigma));
+  const double sigma_fo =
+      scale / std::numbers::sqrt2 *
+      std::min(reflection.sigma / std::max(reflection.fo, 1e-4), std::sqrt(reflection.sigma));
   // The small offset keeps a phase of 0 from showing as 360, and one of 180 as 179.
   const double phase = std::fmod(degrees(std::arg(reflection.f_calc)) + 720.003, 360);
 
@@ -144,7 +146,8 @@ std::string merged_line(const MergedReflection& reflection, const Settings& sett
                          I<4>(truncated(phase)));
     case structure_factor_parts:
       return fmt::format("{}{}{}{}{} \n", index_fields(hkl), F<12, 4>(fo), F<12, 4>(sigma_fo),
-                         F<12, 4>(scale * reflection.f_calc.real()), F<12, 4>(scale * reflection.f_calc.imag()));
+                         F<12, 4>(scale * reflection.f_calc.real()),
+                         F<12, 4>(scale * reflection.f_calc.imag()));
     case amplitude_pairs:
       return fmt::format("{}{}{}{} \n", index_fields(hkl), F<10, 2>(fo), F<10, 2>(fc), F<7, 2>(phase));
     default:
@@ -175,10 +178,12 @@ void write_fcf_header(Job& job, const RefinedStructure& structure) {
 void write_unmerged_reflections(TextFile& fcf, const RefinedStructure& structure) {
   if (structure.settings.list_code != unmerged_intensities) return;
   const std::vector<FinalReflectionBlock>& blocks = structure.outcome.blocks;
-  write_blocks(fcf, blocks.size(), [&](std::size_t block) { return unmerged_lines(blocks[block], structure); });
+  write_blocks(fcf, blocks.size(),
+               [&](std::size_t block) { return unmerged_lines(blocks[block], structure); });
 }
 
-void write_merged_reflections(TextFile& fcf, const Settings& settings, std::span<const MergedReflection> merged) {
+void write_merged_reflections(TextFile& fcf, const Settings& settings,
+                              std::span<const MergedReflection> merged) {
   const int code = settings.list_code;
   if (code < keyed_amplitudes || code > merged_intensities || code == unmerged_intensities) return;
 
@@ -192,8 +197,10 @@ void write_merged_reflections(TextFile& fcf, const Settings& settings, std::span
 }
 
 void write_fcf_terminator(TextFile& fcf, int list_code) {
-  constexpr std::pair<ListCode, std::size_t> terminator_widths[] = {
-      {amplitudes_and_phases, 32}, {structure_factor_parts, 52}, {unmerged_intensities, 48}, {merged_intensities, 1}};
+  constexpr std::pair<ListCode, std::size_t> terminator_widths[] = {{amplitudes_and_phases, 32},
+                                                                    {structure_factor_parts, 52},
+                                                                    {unmerged_intensities, 48},
+                                                                    {merged_intensities, 1}};
   for (const auto& [code, width] : terminator_widths) {
     if (code == list_code) CifWriter(fcf).line(std::string(width, ' '));
   }

@@ -15,7 +15,8 @@ void write_fcf_header(Job& job, const RefinedStructure& structure);
 /// LIST 4: every reflection of the final pass.
 void write_unmerged_reflections(TextFile& fcf, const RefinedStructure& structure);
 
-void write_merged_reflections(TextFile& fcf, const Settings& settings, std::span<const MergedReflection> merged);
+void write_merged_reflections(TextFile& fcf, const Settings& settings,
+                              std::span<const MergedReflection> merged);
 
 void write_fcf_terminator(TextFile& fcf, int list_code);
 

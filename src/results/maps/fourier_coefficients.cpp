@@ -50,7 +50,8 @@ FourierSeries fourier_series(const RefinedStructure& structure, MapKind kind,
   FourierSeries series = {.f000 = kind == MapKind::difference ? 0 : structure.model.contents.f000};
   series.coefficients.reserve(merged.size());
   for (const MergedReflection& reflection : merged) {
-    // Fc's phase, damped by Fc⁴/(Fc⁴ + 4σ²): it means little when Fc² is lost in the noise of the measurement.
+    // Fc's phase, damped by Fc⁴/(Fc⁴ + 4σ²): it means little when Fc² is lost in the noise of the
+    // measurement.
     const double fc2 = std::norm(reflection.f_calc);
     const std::complex<double> damped_phase =
         reflection.f_calc * (fc2 * reflection.fc() / (squared(fc2) + 4 * squared(reflection.sigma)));

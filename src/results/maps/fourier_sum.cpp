@@ -92,10 +92,11 @@ class FoldedTerms {
  public:
   /// Throws when these terms, their phases in the sections of `grid` or the map itself would be too many.
   FoldedTerms(const GridIndices& limits, const MapGrid& grid)
-      : last_{std::min(limits.row, plane_period / 2), std::min(limits.column, plane_period / 2), limits.section} {
+      : last_{std::min(limits.row, plane_period / 2), std::min(limits.column, plane_period / 2),
+              limits.section} {
     const auto sections = static_cast<std::size_t>(grid.sections.count);
-    const std::size_t largest_table =
-        std::max({section_count() * pair_count(), section_count() * sections, sections * grid.section_size()});
+    const std::size_t largest_table = std::max(
+        {section_count() * pair_count(), section_count() * sections, sections * grid.section_size()});
     if (sections == 0 || largest_table > words::array_b) throw FatalError("INSUFFICIENT MEMORY FOR FOURIER");
     values_.resize(section_count() * pair_count());
   }
@@ -112,7 +113,8 @@ class FoldedTerms {
     term.indices.column = folded(term.indices.column);
     if (term.indices.row < 0) term = term.friedel_opposite();
     const std::size_t pair = term.indices.row * column_count() + (term.indices.column + last_.column);
-    values_[pair * section_count() + (term.indices.section + last_.section)] += std::complex<float>(term.value);
+    values_[pair * section_count() + (term.indices.section + last_.section)] +=
+        std::complex<float>(term.value);
   }
 
   /// The terms of one in-plane pair. The pairs are numbered row by row.
@@ -180,7 +182,8 @@ class SectionSummer {
     ComplexRows sums(grid_.rows.count, grid_.columns.count);
     factors.resize(terms_.row_count());
     for (int row = 0; row < grid_.rows.count; ++row) {
-      for (std::size_t index = 0; index < factors.size(); ++index) factors[index] = row_phases_.at(index, row);
+      for (std::size_t index = 0; index < factors.size(); ++index)
+        factors[index] = row_phases_.at(index, row);
       combine_rows(factors, row_index_sums, sums, row);
     }
     return sums;
@@ -211,7 +214,8 @@ void fill_map(DensityMap& map, const FoldedTerms& terms, double f000, double vol
   for (int section = 0; section < grid.sections.count; ++section) {
     const ComplexRows sums = sum_section(section);
     for (int row = 0; row < grid.rows.count; ++row) {
-      std::transform(sums.real(row), sums.real(row) + grid.columns.count, &map.values[map.place_of(section, row, 0)],
+      std::transform(sums.real(row), sums.real(row) + grid.columns.count,
+                     &map.values[map.place_of(section, row, 0)],
                      [=](float sum) { return mean_density + scale * sum; });
     }
   }

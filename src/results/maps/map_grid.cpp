@@ -66,12 +66,14 @@ class GridChooser {
  public:
   GridChooser(const Model& model, double sin2theta_max)
       : model_(model),
-        target_spacing_(16 * model.wavelength * squared((model.cell.angles() * radians(1)).array().sin().minCoeff()) /
+        target_spacing_(16 * model.wavelength *
+                        squared((model.cell.angles() * radians(1)).array().sin().minCoeff()) /
                         std::sqrt(sin2theta_max)) {}
 
   /// The grid that covers the smallest volume and, of those, has its spacing nearest the target.
   MapGrid best_grid(int row_length) const {
-    constexpr std::array<int, 3> orders[] = {{0, 1, 2}, {0, 2, 1}, {1, 2, 0}, {1, 0, 2}, {2, 0, 1}, {2, 1, 0}};
+    constexpr std::array<int, 3> orders[] = {{0, 1, 2}, {0, 2, 1}, {1, 2, 0},
+                                             {1, 0, 2}, {2, 0, 1}, {2, 1, 0}};
     MapGrid best;
     double best_volume = std::numeric_limits<double>::infinity();
     double best_misfit = best_volume;
@@ -94,7 +96,8 @@ class GridChooser {
   }
 
   bool would_gain_from_long_rows(const MapGrid& grid) const {
-    const double excess = std::max(0.0, excess_spacing(grid.columns)) + std::max(0.0, excess_spacing(grid.rows));
+    const double excess =
+        std::max(0.0, excess_spacing(grid.columns)) + std::max(0.0, excess_spacing(grid.rows));
     return std::max(grid.columns.step, grid.rows.step) > 1 && excess >= target_spacing_;
   }
 
@@ -148,7 +151,8 @@ MapGrid automatic_grid(const Model& model, double sin2theta_max) {
 
 void list_automatic_grid(TextFile& listing, int map_code, const MapGrid& grid) {
   const auto fields = [&](double GridAxis::*value) {
-    return F<10, 3>(grid.sections.*value) + I<4>(rounded(grid.columns.*value)) + I<4>(rounded(grid.rows.*value));
+    return F<10, 3>(grid.sections.*value) + I<4>(rounded(grid.columns.*value)) +
+           I<4>(rounded(grid.rows.*value));
   };
   listing.line("\n\n FMAP and GRID set by program\n");
   listing.line(" FMAP{}{}{}", I<4>(map_code), I<4>(grid.sections.cell_axis + 1),

@@ -16,7 +16,7 @@ std::size_t plane_cell_base(const RefinedStructure& structure) {
   const Model& model = structure.model;
   const auto peak_count = static_cast<std::size_t>(std::abs(structure.settings.plan.peak_count));
   return 1 + std::max(through_sites(model, model.atoms.size() + peak_count + 1),
-                                        through_batch_scales(model, structure.restraints) + resolution_bins);
+                      through_batch_scales(model, structure.restraints) + resolution_bins);
 }
 
 void check_room_for_peaks(const RefinedStructure& structure) {

@@ -26,7 +26,8 @@ MapStatistics statistics_of(const DensityMap& map) {
   double count = 0;
   for (int section = 1; section + 1 < grid.sections.count; ++section) {
     for (int row = 1; row + 1 < grid.rows.count; ++row) {
-      const auto values = Eigen::ArrayXf::Map(&map.values[map.place_of(section, row, 1)], grid.columns.count - 2);
+      const auto values =
+          Eigen::ArrayXf::Map(&map.values[map.place_of(section, row, 1)], grid.columns.count - 2);
       sum += values.cast<double>().sum();
       sum_of_squares += values.cast<double>().square().sum();
       count += static_cast<double>(values.size());
@@ -43,7 +44,8 @@ std::string extreme_line(const Model& model, std::string_view kind, const std::o
   if (!nearest.site) return "";
   const AtomRecord& atom = model.atoms[*nearest.site];
   return fmt::format(" {}{}  at{}  [{} A from {} ]", kind, F<8, 2>(peak->height), F<8, 4>(peak->position),
-                     F<6, 2>(std::sqrt(nearest.squared_distance)), plain_label(atom.name, atom.residue_number));
+                     F<6, 2>(std::sqrt(nearest.squared_distance)),
+                     plain_label(atom.name, atom.residue_number));
 }
 
 /// A map without extrema has no such height, and shows asterisks.
@@ -63,8 +65,9 @@ void write_map_summary(Job& job, const RefinedStructure& structure, MapKind kind
   }
 
   const auto [mean, rms] = statistics_of(map);
-  job.listing.line("\n Mean ={},   Rms deviation from mean ={} e/A^3,   Highest memory used ={} /{}", F<8, 2>(mean),
-                   F<8, 2>(rms), I<6>(words::plane_cell_base(structure) + map.plane_cell_count),
+  job.listing.line("\n Mean ={},   Rms deviation from mean ={} e/A^3,   Highest memory used ={} /{}",
+                   F<8, 2>(mean), F<8, 2>(rms),
+                   I<6>(words::plane_cell_base(structure) + map.plane_cell_count),
                    I<9>(words::through_section_sums(structure.model, map.grid, map.used_pair_count)));
 
   const double highest = height_of(found.highest);

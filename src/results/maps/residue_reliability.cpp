@@ -10,7 +10,8 @@
 namespace korvan {
 namespace {
 
-/// How many steps from the middle of `axis` the nearest lattice translate of `x` lies, if that is on the grid.
+/// How many steps from the middle of `axis` the nearest lattice translate of `x` lies, if that is on the
+/// grid.
 std::optional<double> steps_from_middle(const GridAxis& axis, const Fractional& x) {
   const double half_count = (axis.count - 1) / 2.0;
   const double offset = std::remainder(x[axis.cell_axis] - axis.coordinate(half_count), 1);
@@ -30,8 +31,8 @@ std::optional<double> density_at(const DensityMap& map, const Fractional& x) {
     constexpr double rounding_margin = 1e-6;
     return std::clamp(truncated(axis.count / 2 + from_middle + rounding_margin), 0, axis.count - 1);
   };
-  return map.at(grid.sections.count - 1 - whole_steps(grid.sections, -*sections), whole_steps(grid.rows, *rows),
-                whole_steps(grid.columns, *columns));
+  return map.at(grid.sections.count - 1 - whole_steps(grid.sections, -*sections),
+                whole_steps(grid.rows, *rows), whole_steps(grid.columns, *columns));
 }
 
 struct ResidueStatistics {
@@ -68,13 +69,13 @@ std::string residue_line(const Residue& residue, const ResidueStatistics& statis
                          const ResidueViolations& violations) {
   const double weight = std::max(statistics.occupancy, 1e-4);
   const std::string label = residue.residue_class.capitalized() + '_' + without_blanks(I<4>(residue.number));
-  return fmt::format(" {}{}{}{}{}\n", A<9>(label),
-                     F<8, 2>(statistics.density_sum / std::max(statistics.density_count, 1)),
-                     F<9, 2>(std::array{statistics.smallest_density, statistics.highest_peak}),
-                     F<10, 3>(std::array{statistics.weighted_u / weight, statistics.largest_u,
-                                         statistics.weighted_anisotropy / weight, statistics.smallest_anisotropy,
-                                         violations.simu, violations.bump, statistics.occupancy}),
-                     F<8, 0>(residue.atom_count));
+  return fmt::format(
+      " {}{}{}{}{}\n", A<9>(label), F<8, 2>(statistics.density_sum / std::max(statistics.density_count, 1)),
+      F<9, 2>(std::array{statistics.smallest_density, statistics.highest_peak}),
+      F<10, 3>(std::array{statistics.weighted_u / weight, statistics.largest_u,
+                          statistics.weighted_anisotropy / weight, statistics.smallest_anisotropy,
+                          violations.simu, violations.bump, statistics.occupancy}),
+      F<8, 0>(residue.atom_count));
 }
 
 void list_table(TextFile& listing, std::string_view group, std::string_view lines) {
@@ -100,8 +101,8 @@ AtomDensities densities_at_residue_atoms(const Model& model, const DensityMap& m
   return densities;
 }
 
-void list_residue_reliability(TextFile& listing, const RefinedStructure& structure, const AtomDensities& densities,
-                              std::span<const double> heights_near_atoms) {
+void list_residue_reliability(TextFile& listing, const RefinedStructure& structure,
+                              const AtomDensities& densities, std::span<const double> heights_near_atoms) {
   const Model& model = structure.model;
   std::vector<ResidueStatistics> statistics(model.residue_table.size());
   for (AtomIndex atom = 0; atom < model.atoms.size(); ++atom) {

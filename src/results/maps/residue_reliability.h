@@ -17,7 +17,7 @@ using AtomDensities = std::vector<std::optional<double>>;
 AtomDensities densities_at_residue_atoms(const Model& model, const DensityMap& map);
 
 /// The tables that show, residue by residue, where the model fits the map or its restraints badly.
-void list_residue_reliability(TextFile& listing, const RefinedStructure& structure, const AtomDensities& densities,
-                              std::span<const double> heights_near_atoms);
+void list_residue_reliability(TextFile& listing, const RefinedStructure& structure,
+                              const AtomDensities& densities, std::span<const double> heights_near_atoms);
 
 }  // namespace korvan

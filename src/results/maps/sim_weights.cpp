@@ -44,7 +44,8 @@ double figure_of_merit(double x, bool centric) {
 }  // namespace
 
 SimWeights::SimWeights(const RefinedStructure& structure)
-    : model_(structure.model), node_spacing_(structure.outcome.agreement.largest_s_squared / (node_count - 1)) {
+    : model_(structure.model),
+      node_spacing_(structure.outcome.agreement.largest_s_squared / (node_count - 1)) {
   NodeValues counts{};
   NodeValues fo2_sums{};
   NodeValues fc2_sums{};
@@ -74,9 +75,11 @@ SimWeights::SimWeights(const RefinedStructure& structure)
 double SimWeights::weighted_difference(const MergedReflection& reflection) const {
   const Place place = place_of(model_.cell.s_squared(reflection.hkl));
   const auto [epsilon, centric] = symmetry_of(model_.symmetry, reflection.hkl);
-  const double normalization = std::sqrt(place.interpolate(inverse_mean_fo2_) * place.interpolate(inverse_mean_fc2_));
+  const double normalization =
+      std::sqrt(place.interpolate(inverse_mean_fo2_) * place.interpolate(inverse_mean_fc2_));
   const double x = 2 * reflection.fo * reflection.fc() * normalization / epsilon;
-  return figure_of_merit(x, centric) * reflection.fo - std::sqrt(place.interpolate(d_squared_)) * reflection.fc();
+  return figure_of_merit(x, centric) * reflection.fo -
+         std::sqrt(place.interpolate(d_squared_)) * reflection.fc();
 }
 
 double SimWeights::sharpening(const Miller& hkl) const {

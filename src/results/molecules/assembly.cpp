@@ -89,7 +89,8 @@ class Assembler {
     for (std::size_t next = 0; next < sites_.size();) {
       const std::size_t j = next++;
       if (sites_[j].molecule || !join_a_neighbour(j)) continue;
-      const auto waiting = std::ranges::find_if(bonded_[j], [&](std::size_t k) { return !sites_[k].molecule; });
+      const auto waiting =
+          std::ranges::find_if(bonded_[j], [&](std::size_t k) { return !sites_[k].molecule; });
       if (waiting != bonded_[j].end()) next = std::min(next, *waiting);
     }
   }
@@ -109,7 +110,8 @@ class Assembler {
 
   /// Where `site` is bonded to `neighbour`: for an atom only its own position will do.
   std::optional<Fractional> bonded_position(const Site& site, const Site& neighbour) const {
-    for (const Fractional& image : site.is_atom ? std::vector{site.position} : distinct_images(model_, site.position)) {
+    for (const Fractional& image :
+         site.is_atom ? std::vector{site.position} : distinct_images(model_, site.position)) {
       const Fractional offset = nearest_lattice_difference(image - neighbour.position);
       if (model_.cell.squared_length(offset) > squared(limits_.bond(site, neighbour))) continue;
       if (!site.is_atom) return Fractional(neighbour.position + offset);
@@ -122,8 +124,8 @@ class Assembler {
     site.molecule = molecule;
     ++counts_[molecule];
     if (!lists_steps_) return;
-    listing_.line(" {}{}{}{}   {}", A<8>(site.label), I<4>(molecule), F<7, 2>(site.height), F<9, 5>(site.position),
-                  reason);
+    listing_.line(" {}{}{}{}   {}", A<8>(site.label), I<4>(molecule), F<7, 2>(site.height),
+                  F<9, 5>(site.position), reason);
   }
 
   SiteTable& sites_;

@@ -33,13 +33,14 @@ Cartesian longest_direction(const std::vector<Member>& members, const Measure& m
 /// The members, a column each, along the molecule's width, length and thickness, in Å from the lowest.
 Eigen::Matrix3Xd plot_coordinates(const std::vector<Member>& members) {
   const Cartesian length = longest_direction(members, [](const Cartesian& between) { return between; });
-  const Cartesian normal =
-      longest_direction(members, [&](const Cartesian& between) -> Cartesian { return between.cross(length); });
+  const Cartesian normal = longest_direction(
+      members, [&](const Cartesian& between) -> Cartesian { return between.cross(length); });
   Matrix3 plot_frame;
   plot_frame << length.cross(normal).transpose(), length.transpose(), normal.transpose();
 
   Eigen::Matrix3Xd coordinates(3, members.size());
-  for (Eigen::Index i = 0; i < coordinates.cols(); ++i) coordinates.col(i) = plot_frame * members[i].cartesian;
+  for (Eigen::Index i = 0; i < coordinates.cols(); ++i)
+    coordinates.col(i) = plot_frame * members[i].cartesian;
   const Eigen::Vector3d lowest = coordinates.rowwise().minCoeff();
   return coordinates.colwise() - lowest;
 }

@@ -26,8 +26,8 @@ void add_image(Molecule& molecule, const Site& site, const SymmetryOperator& op,
                const UnitCell& cell) {
   if (site.molecule == molecule.number && same_position(position, site.position)) return;
   if (has_image_at(molecule, position)) return;
-  molecule.members.push_back({&site, op.mapping(site.position, position), position, cell.orthogonalize(position),
-                              static_cast<int>(molecule.images().size()) + 1});
+  molecule.members.push_back({&site, op.mapping(site.position, position), position,
+                              cell.orthogonalize(position), static_cast<int>(molecule.images().size()) + 1});
 }
 
 }  // namespace

@@ -26,18 +26,21 @@ bool bridged(const Molecule& molecule, const BondLimits& limits, const Member& a
 }
 
 /// The molecule's atoms in the order of the table, then peaks and images by distance.
-std::vector<Neighbour> neighbours_of(const Member& centre, const Molecule& molecule, const BondLimits& limits) {
+std::vector<Neighbour> neighbours_of(const Member& centre, const Molecule& molecule,
+                                     const BondLimits& limits) {
   constexpr std::size_t most_neighbours = 20;
   std::vector<Neighbour> neighbours;
   for (const Member& other : molecule.members) {
     const double distance = distance_between(centre, other);
     if (&other == &centre || !(distance <= limits.contact(*centre.site, *other.site))) continue;
     if (distance >= limits.bond(*centre.site, *other.site) &&
-        (!BondLimits::long_contact_counts(*centre.site, *other.site) || bridged(molecule, limits, centre, other))) {
+        (!BondLimits::long_contact_counts(*centre.site, *other.site) ||
+         bridged(molecule, limits, centre, other))) {
       continue;
     }
     auto place = neighbours.end();
-    while (place != neighbours.begin() && !is_own_atom(*place[-1].member) && place[-1].distance > distance) --place;
+    while (place != neighbours.begin() && !is_own_atom(*place[-1].member) && place[-1].distance > distance)
+      --place;
     neighbours.insert(place, {&other, distance});
     if (neighbours.size() > most_neighbours) neighbours.pop_back();
   }
@@ -45,8 +48,9 @@ std::vector<Neighbour> neighbours_of(const Member& centre, const Molecule& molec
 }
 
 double angle_between(const Neighbour& a, const Neighbour& b) {
-  const double cosine = (squared(a.distance) + squared(b.distance) - squared(distance_between(*a.member, *b.member))) /
-                        std::max(2 * a.distance * b.distance, 1e-4);
+  const double cosine =
+      (squared(a.distance) + squared(b.distance) - squared(distance_between(*a.member, *b.member))) /
+      std::max(2 * a.distance * b.distance, 1e-4);
   return degrees(std::atan2(std::sqrt(std::abs(1 - squared(cosine))), cosine));
 }
 
@@ -65,8 +69,8 @@ void list_member(TextFile& listing, const Member& member, const std::vector<Neig
     for (std::size_t earlier = 0; earlier < std::min(n, most_angles); ++earlier) {
       angles += F<6, 1>(angle_between(neighbours[n], neighbours[earlier]));
     }
-    listing.line("{}{} {}{}{}", A<51>(n == 0 ? lead : ""), I<4>(neighbour.image_code), A<9>(neighbour.site->label),
-                 F<6, 3>(neighbours[n].distance), angles);
+    listing.line("{}{} {}{}{}", A<51>(n == 0 ? lead : ""), I<4>(neighbour.image_code),
+                 A<9>(neighbour.site->label), F<6, 3>(neighbours[n].distance), angles);
   }
 }
 

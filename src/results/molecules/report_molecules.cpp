@@ -15,8 +15,8 @@ namespace {
 
 bool worth_drawing(const Molecule& molecule, int counted_members) {
   constexpr int fewest_to_draw = 4;
-  const auto drawn_images =
-      std::ranges::count_if(molecule.images(), [](const Member& image) { return !image.site->hydrogen_like; });
+  const auto drawn_images = std::ranges::count_if(
+      molecule.images(), [](const Member& image) { return !image.site->hydrogen_like; });
   return molecule.number != last_molecule && counted_members + drawn_images >= fewest_to_draw;
 }
 
@@ -36,7 +36,7 @@ void report_molecules(Job& job, const Model& model, const Settings& settings, co
   }
 
   const BondLimits limits(settings.plan);
-  for (const auto [number, count] : counts) {
+  for (const auto& [number, count] : counts) {
     Molecule molecule = complete_molecule(number, sites, model, limits);
     const bool draw = worth_drawing(molecule, count);
     if (draw) check_room_for_drawing(model, sites.size() + molecule.images().size());

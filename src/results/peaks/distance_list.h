@@ -36,7 +36,8 @@ class DistanceList {
                           entries_[place - 1].squared_distance >= squared_distance - 2 * margin;
     if (repeated) return false;
 
-    entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(place), {squared_distance - margin, sites});
+    entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(place),
+                    {squared_distance - margin, sites});
     if (entries_.size() > capacity_) entries_.pop_back();
     if (place + 1 == capacity_) cutoff_ = squared_distance - margin;
     return place == 0;

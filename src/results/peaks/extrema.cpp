@@ -24,7 +24,8 @@ bool is_extremum(const float* point, const Strides& strides) {
 }
 
 /// Fits a parabola along each axis.
-Peak interpolated(const float* point, const Strides& strides, const MapGrid& grid, Eigen::Vector3d grid_point) {
+Peak interpolated(const float* point, const Strides& strides, const MapGrid& grid,
+                  Eigen::Vector3d grid_point) {
   double height = *point;
   for (int axis = 0; axis < 3; ++axis) {
     const double before = point[-strides[axis]];
@@ -68,7 +69,8 @@ std::vector<Peak> extrema_of_section(const Model& model, const DensityMap& map, 
     for (int column = 1; column + 1 < grid.columns.count; ++column) {
       const float* point = &map.values[map.place_of(section, row, column)];
       if (!is_extremum(point, strides)) continue;
-      extrema.push_back(interpolated(point, strides, grid, Eigen::Vector3i(section, row, column).cast<double>()));
+      extrema.push_back(
+          interpolated(point, strides, grid, Eigen::Vector3i(section, row, column).cast<double>()));
       move_onto_special_position(extrema.back(), model);
     }
   }

@@ -39,16 +39,18 @@ struct ListedPeak {
 std::vector<Neighbour> neighbours_of(const Model& model) {
   std::vector<Neighbour> neighbours;
   for (const AtomRecord& atom : model.atoms) {
-    const bool half_on_special_position = atom.part == 0 && atom.occupancy() < 0.6 &&
-                                          model.symmetry.site_symmetry_count(model.cell, atom.position(), 0.1) > 1;
-    neighbours.push_back(
-        {atom.position(), atom.name[0] == 'H', atom.name[0] == 'O' || atom.name[0] == 'N', half_on_special_position});
+    const bool half_on_special_position =
+        atom.part == 0 && atom.occupancy() < 0.6 &&
+        model.symmetry.site_symmetry_count(model.cell, atom.position(), 0.1) > 1;
+    neighbours.push_back({atom.position(), atom.name[0] == 'H', atom.name[0] == 'O' || atom.name[0] == 'N',
+                          half_on_special_position});
   }
   return neighbours;
 }
 
 /// A peak may be water when it can form a hydrogen bond, with no polar atom within d1 and no other within d2.
-ListedPeak relate_to_atoms(const Peak& peak, const Model& model, std::span<const Neighbour> atoms, const Plan& plan) {
+ListedPeak relate_to_atoms(const Peak& peak, const Model& model, std::span<const Neighbour> atoms,
+                           const Plan& plan) {
   ListedPeak listed = {peak};
   bool hydrogen_bond = false;
   bool too_close = false;

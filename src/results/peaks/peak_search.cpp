@@ -33,7 +33,8 @@ class AtomSurroundings {
         densities_(densities),
         tolerance_(coincidence_tolerance(model.cell)),
         positions_(atom_positions(model)),
-        grid_(model.cell, positions_, model.residue_table.empty() ? std::sqrt(tolerance_) : watching_distance) {}
+        grid_(model.cell, positions_,
+              model.residue_table.empty() ? std::sqrt(tolerance_) : watching_distance) {}
 
   Candidate candidate(const Peak& peak, double strength) const {
     Candidate found = {peak, strength, {tolerance_}, {squared(watching_distance)}};

@@ -15,8 +15,9 @@ struct PeakResults {
   std::vector<Peak> peaks;  ///< the strongest that are not on atoms, by decreasing magnitude
   std::optional<Peak> highest;
   std::optional<Peak> deepest;
-  std::vector<double> heights_on_atoms;    ///< by atom; 0 without a peak there
-  std::vector<double> heights_near_atoms;  ///< by atom: the highest peak within 2 Å whose nearest watched atom it is
+  std::vector<double> heights_on_atoms;  ///< by atom; 0 without a peak there
+  std::vector<double>
+      heights_near_atoms;  ///< by atom: the highest peak within 2 Å whose nearest watched atom it is
 };
 
 /// The atoms that have `densities` are the watched ones.
