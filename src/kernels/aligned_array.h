@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <memory>
@@ -18,7 +19,8 @@ class AlignedArray {
 
   Real* data() { return elements_.get(); }
   const Real* data() const { return elements_.get(); }
-  std::size_t size() const { return size_; }
+
+  void set_zero() { std::fill_n(data(), size_, Real{0}); }
 
  private:
   struct Free {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 
 #include "kernels/aligned_array.h"
@@ -22,6 +23,9 @@ class SymmetricMatrix {
   /// Along one side.
   std::size_t tile_count() const { return (order_ + edge - 1) / edge; }
 
+  /// Whether work on the whole matrix takes longer than waking the threads.
+  bool worth_threads() const { return order_ > 300; }
+
   /// The elements of a tile by rows; `row` is not greater than `column`.
   Real* tile(std::size_t row, std::size_t column) { return elements_.data() + tile_start(row, column); }
   const Real* tile(std::size_t row, std::size_t column) const {
@@ -35,7 +39,18 @@ class SymmetricMatrix {
     return elements_.data()[place(std::min(i, j), std::max(i, j))];
   }
 
-  void set_zero() { std::fill_n(elements_.data(), elements_.size(), Real{0}); }
+  /// The elements of row `i` that lie in one column of tiles, on either side of the diagonal.
+  std::array<Real, edge> row_piece(std::size_t i, std::size_t column) const {
+    const std::size_t row = i / edge;
+    const Real* elements = tile(std::min(row, column), std::max(row, column));
+    const std::size_t below_diagonal = column < row ? edge : column == row ? i % edge : 0;
+    std::array<Real, edge> piece;
+    for (std::size_t j = 0; j < below_diagonal; ++j) piece[j] = elements[j * edge + i % edge];
+    for (std::size_t j = below_diagonal; j < edge; ++j) piece[j] = elements[i % edge * edge + j];
+    return piece;
+  }
+
+  void set_zero() { elements_.set_zero(); }
 
  private:
   std::size_t tile_start(std::size_t row, std::size_t column) const {
