@@ -28,10 +28,7 @@ void NormalSums::begin_run(std::size_t length, const RunValues& residual, const 
 
 void NormalSums::add_row(std::size_t parameter, const RunValues& derivatives) {
   const RowProducts products = dot_products(derivatives, *residual_, *calculated_, run_length_);
-  ParameterSums& sums = parameter_sums_[parameter];
-  sums.with_residual += products.with_first;
-  sums.with_calculated += products.with_second;
-  sums.diagonal += products.with_itself;
+  parameter_sums_[parameter] += {products.with_first, products.with_second, products.with_itself};
 
   if (normal_matrix_.order() == 0) return;
   float* row = &panels_(parameter, depth_ - run_length_);

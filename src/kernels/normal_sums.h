@@ -15,6 +15,13 @@ struct ParameterSums {
   double with_residual = 0;    ///< Σ D·√w·(Fo² - Fc²)
   double with_calculated = 0;  ///< Σ D·√w·Fc²
   double diagonal = 0;         ///< Σ D²
+
+  ParameterSums& operator+=(const ParameterSums& other) {
+    with_residual += other.with_residual;
+    with_calculated += other.with_calculated;
+    diagonal += other.diagonal;
+    return *this;
+  }
 };
 
 /// One thread's share of the normal equations. It takes the rows of a run of reflections as they are made.

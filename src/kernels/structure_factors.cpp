@@ -257,13 +257,15 @@ void differentiate(const Scatterer& scatterer, std::span<const ReflectionBundle>
   kernel(scatterer, run, centrosymmetric, exponent_factors, derivatives);
 }
 
-float fourier_sum(const ReflectionBundle& bundle, const std::array<float, 3>& point) {
+float fourier_sum(std::span<const ReflectionBundle> run, const std::array<float, 3>& point) {
   const Source<false> source({.position = point});
   Vec sum = all(0);
-  for (std::size_t lane = 0; lane < bundle_size; lane += width) {
-    source.for_each_image(bundle, lane, [&](const ReflectionBundle::Image&, const Wave& term) HWY_ATTR {
-      sum += term.amplitude * (load(bundle.by_a, lane) * term.cos + load(bundle.by_b, lane) * term.sin);
-    });
+  for (const ReflectionBundle& bundle : run) {
+    for (std::size_t lane = 0; lane < bundle_size; lane += width) {
+      source.for_each_image(bundle, lane, [&](const ReflectionBundle::Image&, const Wave& term) HWY_ATTR {
+        sum += term.amplitude * (load(bundle.by_a, lane) * term.cos + load(bundle.by_b, lane) * term.sin);
+      });
+    }
   }
   return hn::GetLane(hn::SumOfLanes(tag, sum));
 }
@@ -293,8 +295,8 @@ void differentiate(const Scatterer& scatterer, std::span<const ReflectionBundle>
   HWY_DYNAMIC_DISPATCH(differentiate)(scatterer, run, centrosymmetric, exponent_factors, derivatives);
 }
 
-float fourier_sum(const ReflectionBundle& bundle, const std::array<float, 3>& point) {
-  return HWY_DYNAMIC_DISPATCH(fourier_sum)(bundle, point);
+float fourier_sum(std::span<const ReflectionBundle> run, const std::array<float, 3>& point) {
+  return HWY_DYNAMIC_DISPATCH(fourier_sum)(run, point);
 }
 
 }  // namespace korvan

@@ -88,7 +88,7 @@ using ScattererDerivatives = std::array<RunValues, 10>;
 void differentiate(const Scatterer& scatterer, std::span<const ReflectionBundle> run, bool centrosymmetric,
                    const std::array<float, 6>& exponent_factors, ScattererDerivatives& derivatives);
 
-/// Σ by_a·cos φ + by_b·sin φ over the reflections of a bundle and all their images, at a point of the cell.
-float fourier_sum(const ReflectionBundle& bundle, const std::array<float, 3>& point);
+/// Σ by_a·cos φ + by_b·sin φ over the reflections of a run and all their images, at a point of the cell.
+float fourier_sum(std::span<const ReflectionBundle> run, const std::array<float, 3>& point);
 
 }  // namespace korvan

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "model/outcome.h"
+#include "refine/pass/final_pass.h"
+#include "run/job.h"
+
+namespace korvan {
+
+/// The Flack parameter from the Friedel differences of the final pass, all other parameters being held.
+FlackParameter estimate_flack_parameter(const FinalSums& sums, double restrained_goof);
+
+/// The estimate, and what to do about it.
+void report_flack_parameter(Job& job, const FlackParameter& flack);
+
+}  // namespace korvan

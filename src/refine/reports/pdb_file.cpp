@@ -1,0 +1,62 @@
+#include "refine/reports/pdb_file.h"
+
+#include <algorithm>
+
+#include "run/columns.h"
+#include "run/numbers.h"
+#include "run/text_file.h"
+
+namespace korvan {
+namespace {
+
+void write_cell(TextFile& file, const UnitCell& cell) {
+  file.line("CRYST1{}{}", F<9, 3>(cell.edges()), F<7, 2>(cell.angles()));
+  for (int row = 0; row < 3; ++row) {
+    file.line("SCALE{}    {}{}", row + 1, F<10, 6>(cell.inverse_ortho_matrix().row(row)), F<15, 6>(0.0));
+  }
+}
+
+/// Atoms without a residue that come after the residues are taken for water, each a residue of its own.
+/// `running_number` is that of the residue written last.
+std::string residue_columns(const AtomRecord& atom, int& running_number) {
+  const bool water = atom.residue_number == 0 && running_number != 0;
+  running_number = water ? running_number + 1 : atom.residue_number;
+  return fmt::format("{} {}", water ? "HOH " : atom.residue_class.field(), I<4>(running_number));
+}
+
+std::string name_columns(const AtomRecord& atom, bool with_part) {
+  constexpr std::string_view part_letters = " ABCDEFGHIJKLMNOPQRSTUVW$";
+  const std::size_t part =
+      with_part ? std::min<std::size_t>(std::abs(atom.part), part_letters.size() - 1) : 0;
+  return A<4>((atom.name[1] == ' ' ? " " : "") + std::string(atom.name.field())) + part_letters[part];
+}
+
+std::string anisou_columns(const Model& model, const AtomRecord& atom) {
+  const Matrix3 u = 1e4 * model.cell.cartesian_displacement(atom.u_aniso());
+  std::string columns;
+  for (const double value : {u(0, 0), u(1, 1), u(2, 2), u(0, 1), u(0, 2), u(1, 2)})
+    columns += I<7>(rounded(value));
+  return columns;
+}
+
+}  // namespace
+
+std::string pdb_file_text(const Model& model, int wpdb_code) {
+  TextFile file;
+  write_cell(file, model.cell);
+  int serial = 0;
+  int residue_number = 0;
+  for (const AtomRecord& atom : model.atoms) {
+    if (wpdb_code > 0 && model.is_hydrogen(atom)) continue;
+    const std::string identity =
+        fmt::format("{} {}{}", I<5>(++serial), name_columns(atom, std::abs(wpdb_code) <= 2),
+                    residue_columns(atom, residue_number));
+    file.line("ATOM  {}    {}{}{}", identity, F<8, 3>(model.cell.orthogonalize(atom.position())),
+              F<6, 3>(atom.occupancy()), F<6, 2>(eight_pi_squared * model.u_equivalent(atom)));
+    if (atom.anisotropic && std::abs(wpdb_code) == 2)
+      file.line("ANISOU{}  {}", identity, anisou_columns(model, atom));
+  }
+  return file.text();
+}
+
+}  // namespace korvan
