@@ -5,6 +5,7 @@
 #include "input/names/resolve_names.h"
 #include "input/reflections/read_reflections.h"
 #include "input/restraints/generate_restraints.h"
+#include "refine/refinement.h"
 #include "run/heap.h"
 #include "run/job.h"
 
@@ -20,6 +21,10 @@ void run(Job& job, std::span<char*> arguments) {
   connect_atoms(job, settings, resolved, model);
   RestraintList restraints = generate_restraints(job, settings, model, resolved);
   const ReflectionData data = read_reflections(job, instructions, restraints);
+
+  Refinement refinement(job, model, settings, restraints, data, instructions.card_copy_stream);
+  while (refinement.cycles_remain()) refinement.cycle();
+  const Outcome outcome = refinement.final_pass();
 
   finish_job(job);
 }

@@ -64,10 +64,12 @@ struct AtomRecord {
   std::vector<AtomRef> neighbours;          ///< its connectivity list, nearest first
   std::optional<std::size_t> residue_slot;  ///< its record in the residue table
 
-  Fractional position() const { return Eigen::Vector3d::Map(&current_values[quantity::x]); }
+  Fractional position() const {
+    return {current_values[quantity::x], current_values[quantity::y], current_values[quantity::z]};
+  }
   double occupancy() const { return current_values[quantity::sof]; }
   double u_iso() const { return current_values[quantity::u11]; }
-  Vector6 u_aniso() const { return Vector6::Map(&current_values[quantity::u11]); }
+  Vector6 u_aniso() const;
 
   bool stays_isotropic() const { return !anisotropic && !awaits_anis; }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// Eigen expressions are slow to compile, so the headers of the model keep them out of inline functions.
+
 #include <Eigen/Core>
 #include <Eigen/Geometry>
 #include <Eigen/LU>
@@ -30,13 +32,9 @@ using Matrix3 = Eigen::Matrix3d;
 /// The six components of a symmetric tensor in the order 11, 22, 33, 23, 13, 12.
 using Vector6 = Eigen::Matrix<double, 6, 1>;
 
-inline Matrix3 symmetric_matrix(const Vector6& u) {
-  return Matrix3{{u[0], u[5], u[4]}, {u[5], u[1], u[3]}, {u[4], u[3], u[2]}};
-}
+Matrix3 symmetric_matrix(const Vector6& u);
 
-inline Vector6 tensor_components(const Matrix3& u) {
-  return {u(0, 0), u(1, 1), u(2, 2), u(1, 2), u(0, 2), u(0, 1)};
-}
+Vector6 tensor_components(const Matrix3& u);
 
 /// xx, yy, zz, yz, xz, xy: what the six coefficients of a quadratic form multiply.
 inline Vector6 component_products(const Eigen::Vector3d& v) {
@@ -44,11 +42,9 @@ inline Vector6 component_products(const Eigen::Vector3d& v) {
 }
 
 /// `difference` less the whole cell translations that bring each component into [-0.5, 0.5).
-inline Fractional nearest_lattice_difference(const Fractional& difference) {
-  return difference - (difference.array() + 0.5).floor().matrix();
-}
+Fractional nearest_lattice_difference(const Fractional& difference);
 
 /// Whether a position is the "0 0 0" that stands for one not known yet.
-inline bool at_origin(const Fractional& position) { return position.lpNorm<1>() < 1e-4; }
+bool at_origin(const Fractional& position);
 
 }  // namespace korvan

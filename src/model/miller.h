@@ -19,7 +19,9 @@ struct Miller {
     return std::tie(l, k, h) <=> std::tie(other.l, other.k, other.h);
   }
 
-  Eigen::Vector3d as_vector() const { return Eigen::Vector3i(h, k, l).cast<double>(); }
+  Eigen::Vector3d as_vector() const {
+    return {static_cast<double>(h), static_cast<double>(k), static_cast<double>(l)};
+  }
 };
 
 }  // namespace korvan

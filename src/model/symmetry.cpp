@@ -20,6 +20,8 @@ bool shifts_phase(const Miller& hkl, const Fractional& translation) {
 
 }  // namespace
 
+SpaceGroup::SpaceGroup() : SpaceGroup({SymmetryOperator()}, {LatticeTranslation()}) {}
+
 SpaceGroup::SpaceGroup(std::vector<SymmetryOperator> operators,
                        std::vector<LatticeTranslation> lattice_translations)
     : operators_(std::move(operators)), lattice_translations_(std::move(lattice_translations)) {
@@ -69,6 +71,12 @@ bool SpaceGroup::absent_by_symmetry(const Miller& hkl) const {
     if (unmoved && shifts_phase(hkl, operators_[i].translation)) return true;
   }
   return false;
+}
+
+Fractional SymmetryOperator::operator()(const Fractional& x) const { return rotation * x + translation; }
+
+SymmetryOperator SymmetryOperator::mapping(const Fractional& x, const Fractional& image) const {
+  return {rotation, image - rotation * x};
 }
 
 }  // namespace korvan

@@ -13,12 +13,10 @@ struct SymmetryOperator {
   Matrix3 rotation = Matrix3::Identity();
   Fractional translation;
 
-  Fractional operator()(const Fractional& x) const { return rotation * x + translation; }
+  Fractional operator()(const Fractional& x) const;
 
   /// This operator with the translation that takes `x` to `image`.
-  SymmetryOperator mapping(const Fractional& x, const Fractional& image) const {
-    return {rotation, image - rotation * x};
-  }
+  SymmetryOperator mapping(const Fractional& x, const Fractional& image) const;
 };
 
 /// A centring translation, with or without the inversion.
@@ -36,7 +34,7 @@ struct UniqueIndex {
 
 class SpaceGroup {
  public:
-  SpaceGroup() : SpaceGroup({SymmetryOperator()}, {LatticeTranslation()}) {}
+  SpaceGroup();
 
   /// Both lists begin with the identity. In a centrosymmetric group the centrings come a second time,
   /// inverted.

@@ -28,6 +28,8 @@ bool UnitCell::encloses_volume(const Eigen::Vector3d& angles) {
   return angles.minCoeff() > 0 && angles.maxCoeff() < 180 && squared_unit_volume(angles) > 1e-10;
 }
 
+UnitCell::UnitCell() : UnitCell({{1, 1, 1}, {90, 90, 90}}) {}
+
 UnitCell::UnitCell(const CellParameters& parameters)
     : parameters_(parameters),
       ortho_matrix_(ortho_matrix_of(parameters)),
@@ -45,6 +47,32 @@ UnitCell::UnitCell(const CellParameters& parameters)
 Matrix3 UnitCell::cartesian_displacement(const Vector6& u) const {
   const Matrix3 to_cartesian = ortho_matrix_ * reciprocal_edges_.asDiagonal();
   return to_cartesian * symmetric_matrix(u) * to_cartesian.transpose();
+}
+
+double UnitCell::volume() const { return ortho_matrix_.diagonal().prod(); }
+
+Cartesian UnitCell::orthogonalize(const Fractional& x) const { return ortho_matrix_ * x; }
+
+Fractional UnitCell::fractionalize(const Cartesian& x) const { return inverse_ortho_matrix_ * x; }
+
+Eigen::Vector3d UnitCell::fractional_gradient(const Cartesian& gradient) const {
+  return ortho_matrix_.transpose() * gradient;
+}
+
+double UnitCell::squared_length(const Fractional& difference) const {
+  return orthogonalize(difference).squaredNorm();
+}
+
+double UnitCell::distance(const Fractional& a, const Fractional& b) const {
+  return orthogonalize(a - b).norm();
+}
+
+double UnitCell::squared_lattice_distance(const Fractional& difference) const {
+  return squared_length(nearest_lattice_difference(difference));
+}
+
+double UnitCell::s_squared(const Miller& hkl) const {
+  return 0.25 * (inverse_ortho_matrix_.transpose() * hkl.as_vector()).squaredNorm();
 }
 
 }  // namespace korvan

@@ -7,13 +7,13 @@ namespace korvan {
 
 /// Cell edges in Å and angles in degrees, or the standard uncertainties of these.
 struct CellParameters {
-  Eigen::Vector3d edges = Eigen::Vector3d::Zero();
-  Eigen::Vector3d angles = Eigen::Vector3d::Zero();
+  Eigen::Vector3d edges = {0, 0, 0};
+  Eigen::Vector3d angles = {0, 0, 0};
 };
 
 class UnitCell {
  public:
-  UnitCell() : UnitCell({{1, 1, 1}, {90, 90, 90}}) {}
+  UnitCell();
   explicit UnitCell(const CellParameters& parameters);
 
   /// Whether these angles can be those of a cell.
@@ -22,38 +22,30 @@ class UnitCell {
   const CellParameters& parameters() const { return parameters_; }
   const Eigen::Vector3d& edges() const { return parameters_.edges; }
   const Eigen::Vector3d& angles() const { return parameters_.angles; }
-  double volume() const { return ortho_matrix_.diagonal().prod(); }
+  double volume() const;
 
   /// Upper triangular; it turns fractional into Cartesian coordinates.
   const Matrix3& ortho_matrix() const { return ortho_matrix_; }
   const Matrix3& inverse_ortho_matrix() const { return inverse_ortho_matrix_; }
   const Matrix3& metric() const { return metric_; }
 
-  Cartesian orthogonalize(const Fractional& x) const { return ortho_matrix_ * x; }
-  Fractional fractionalize(const Cartesian& x) const { return inverse_ortho_matrix_ * x; }
+  Cartesian orthogonalize(const Fractional& x) const;
+  Fractional fractionalize(const Cartesian& x) const;
 
   /// Turns the derivatives of a value by X, Y and Z into those by x, y and z.
-  Eigen::Vector3d fractional_gradient(const Cartesian& gradient) const {
-    return ortho_matrix_.transpose() * gradient;
-  }
+  Eigen::Vector3d fractional_gradient(const Cartesian& gradient) const;
 
-  double squared_length(const Fractional& difference) const {
-    return orthogonalize(difference).squaredNorm();
-  }
-  double distance(const Fractional& a, const Fractional& b) const { return orthogonalize(a - b).norm(); }
+  double squared_length(const Fractional& difference) const;
+  double distance(const Fractional& a, const Fractional& b) const;
 
   /// The squared length of `difference` after reduction to the nearest lattice point.
-  double squared_lattice_distance(const Fractional& difference) const {
-    return squared_length(nearest_lattice_difference(difference));
-  }
+  double squared_lattice_distance(const Fractional& difference) const;
 
   /// a*, b*, c*.
   const Eigen::Vector3d& reciprocal_edges() const { return reciprocal_edges_; }
 
   /// (sin θ/λ)² of a reflection.
-  double s_squared(const Miller& hkl) const {
-    return 0.25 * (inverse_ortho_matrix_.transpose() * hkl.as_vector()).squaredNorm();
-  }
+  double s_squared(const Miller& hkl) const;
 
   /// a*², b*², c*², 2b*c*, 2a*c*, 2a*b*: with these, an atom's displacement factor is
   /// exp(-2π² Σ recip_products·U·component_products(hkl)).
