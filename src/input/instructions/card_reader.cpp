@@ -75,7 +75,7 @@ std::optional<Card> CardReader::read_line(const std::string& line, int residue_n
 
 void CardReader::open_include_file(const std::string& line) {
   const std::string include_line = lower_case(without_blanks(line));
-  copy_text(include_line);
+  if (!in_fragment_) copy_text(include_line);
   source_.open_include_file(include_line.substr(1));
 }
 

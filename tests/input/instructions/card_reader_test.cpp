@@ -100,7 +100,8 @@ class IncludeFiles : public ::testing::Test {
 TEST_F(IncludeFiles, AreReadInPlaceAndCopiedOnlyByName) {
   scratch_.write("myfile.inc", "DFIX 1.1 A B\n+inner\n+inner\nDFIX 1.3 A B\nEND\nDFIX 1.9 A B\n");
   scratch_.write("inner", "\nFRAG\nA 1 0 0 0\nFEND\nDFIX 1.2 A =\n B");
-  const ReadJob read(after_unit("+ My File.INC\nDFIX 1.4 A B"));
+  scratch_.write("atoms", "A 1 0 0 0");
+  const ReadJob read(after_unit("+ My File.INC\nFRAG 18\n+atoms\nFEND\nDFIX 1.4 A B"));
 
   std::vector<double> distances;
   for (const InstructionRecord& record : read.store.records) distances.push_back(record.numbers[0]);
