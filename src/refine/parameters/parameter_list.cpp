@@ -80,8 +80,7 @@ class GroupLinker {
     if (afix.rides() && !held) return ride(i, afix);
 
     riding_run_.reset();
-    pivot_ = i;
-    has_pivot_ = !held;
+    pivot_ = held ? std::nullopt : std::optional(i);
     if (held) return std::nullopt;
     if (afix.heads_group()) begin_rigid_group(i, afix);
     if (afix.n != AfixMotion::group_member) return std::nullopt;
@@ -102,12 +101,12 @@ class GroupLinker {
 
   /// Riding atoms that follow each other share one pivot, one torsion and one distance.
   RidingLink ride(AtomIndex i, const AfixCode& afix) {
-    if (!has_pivot_) throw FatalError(atom_label(model_, i) + " CANNOT RIDE");
+    if (!pivot_) throw FatalError(atom_label(model_, i) + " CANNOT RIDE");
     if (!riding_run_) {
       GroupParameters group;
       if (afix.rotates()) group.torsion = append(list_, {ParameterKind::torsion, i, 0, riding_unit});
       if (afix.stretches()) group.distance = append(list_, {ParameterKind::distance, i, 0, riding_unit});
-      riding_run_ = {pivot_, group};
+      riding_run_ = {*pivot_, group};
     }
     RidingLink link = *riding_run_;
     if (!afix.rotates()) link.group.torsion.reset();
@@ -117,8 +116,7 @@ class GroupLinker {
 
   ParameterList& list_;
   const Model& model_;
-  AtomIndex pivot_ = 0;
-  bool has_pivot_ = false;
+  std::optional<AtomIndex> pivot_;
   std::optional<RidingLink> riding_run_;
   std::optional<RidingLink> rigid_group_;
 };
