@@ -15,10 +15,11 @@ namespace korvan::testing {
 
 ConnectedModel::ConnectedModel(const std::string& instructions) {
   Instructions read = read_instructions(job, InputFile(instructions));
+  settings = read.settings;
   model = std::move(read.model);
-  const ResolvedRecords resolved = resolve_names(job, read.settings, read.store, model);
-  connect_atoms(job, read.settings, resolved, model);
-  restraints = generate_restraints(job, read.settings, model, resolved);
+  const ResolvedRecords resolved = resolve_names(job, settings, read.store, model);
+  connect_atoms(job, settings, resolved, model);
+  restraints = generate_restraints(job, settings, model, resolved);
 }
 
 std::string ConnectedModel::label(AtomRef atom) const { return atom_label(model, atom); }

@@ -7,6 +7,7 @@
 
 #include "model/model.h"
 #include "model/restraint_list.h"
+#include "model/settings.h"
 #include "run/job.h"
 
 namespace korvan::testing {
@@ -49,6 +50,7 @@ struct ConnectedModel {
   }
 
   Job job;
+  Settings settings;
   Model model;
   RestraintList restraints;
 };
