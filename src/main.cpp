@@ -6,6 +6,8 @@
 #include "input/reflections/read_reflections.h"
 #include "input/restraints/generate_restraints.h"
 #include "refine/refinement.h"
+#include "results/model_report.h"
+#include "results/report_maps.h"
 #include "run/heap.h"
 #include "run/job.h"
 
@@ -26,6 +28,9 @@ void run(Job& job, std::span<char*> arguments) {
   while (refinement.cycles_remain()) refinement.cycle();
   const Outcome outcome = refinement.final_pass();
 
+  const RefinedStructure structure{model, settings, restraints, data, outcome};
+  report_model(job, structure);
+  report_maps(job, structure);
   finish_job(job);
 }
 

@@ -20,7 +20,7 @@ const std::string known_atoms =
     "O2 4 .371 .083 .119 11 .02\n"
     "N3 3 .219 .307 .033 11 .02\n"
     "O4 4 .437 .293 .391 11 .02\n";
-const Fractional general_position = {.713, .386, .168};
+const Fractional general_position = {.655, .496, .904};
 
 std::string reflections_with(std::string_view group, const Fractional& extra_atom, double occupancy,
                              double resolution = 0.9) {
@@ -53,8 +53,9 @@ QPeak expect_first_peak_at(std::string_view group, const std::string& cards, con
                            double occupancy = 1) {
   SCOPED_TRACE(fmt::format("{} {}", group, cards));
   const std::string instructions = instructions_in(group, cards + known_atoms);
-  const QPeak peak = q_peak(run_job(instructions, reflections_with(group, position, occupancy)), 1);
-  EXPECT_LT(shortest_distance(read_model(instructions), peak.position, position), 0.08);
+  const RunResult run = run_job(instructions, reflections_with(group, position, occupancy));
+  const QPeak peak = q_peak(run, 1);
+  EXPECT_LT(shortest_distance(read_model(instructions), peak.position, position), 0.08) << run.results;
   EXPECT_NEAR(peak.occupancy, occupancy, 1e-5);
   return peak;
 }
@@ -94,13 +95,13 @@ TEST(ReportMaps, EveryKindOfMapAndOfGridShowsTheMissingAtom) {
   EXPECT_GT(height("FMAP 6\n"), height("FMAP 5\n"));
   height("FMAP 6\nSHEL 1.2 0.1\n");
   height("FMAP 2\nPLAN -3\n");
-  height("FMAP 2 -2 -9\nGRID 30 -1 20 2 1 1\n");
+  height("FMAP 2 -2 -9\nGRID 42 30 60 2 1 1\n");
 }
 
 TEST(ReportMaps, AnAtomThatIsNotThereLeavesTheDeepestHole) {
   const std::string reflections = reflections_with("P21/c", general_position, 0);
   const RunResult run = run_job(
-      instructions_in("P21/c", "FMAP -2\n" + known_atoms + "C9 1 .713 .386 .168 10.5 .02\n"), reflections);
+      instructions_in("P21/c", "FMAP -2\n" + known_atoms + "C9 1 .655 .496 .904 10.5 .02\n"), reflections);
   EXPECT_THAT(run.listing,
               HasSubstr("\n\n\n Electron density synthesis with coefficients Fo-Fc\n\n\n Highest peak "));
   EXPECT_THAT(run.console, ContainsRegex(" Deepest hole +-[2-9].{3}  at.{24}  \\[  0.0. A from C9 \\]\n"));
