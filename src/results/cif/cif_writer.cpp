@@ -10,6 +10,9 @@
 namespace korvan {
 namespace {
 
+/// Leaves room for a data name in the 2048 characters of a line.
+constexpr std::size_t longest_value = 1900;
+
 bool is_visible(char c) { return c > ' ' && c <= '~'; }
 
 bool can_stand_bare(std::string_view text) {
@@ -21,6 +24,17 @@ bool can_stand_bare(std::string_view text) {
   return std::ranges::none_of(reserved_words, [&](auto word) { return folded.starts_with(word); });
 }
 
+std::string text_field_of(const std::string& text) { return "\n;" + text + "\n;"; }
+
+std::string one_word_a_line(std::string_view text) {
+  std::string lines;
+  for (const char c : text) {
+    if (c == ' ') lines += '\n';
+    lines += c;
+  }
+  return lines;
+}
+
 }  // namespace
 
 std::string cif_quoted(std::string_view text) {
@@ -28,11 +42,13 @@ std::string cif_quoted(std::string_view text) {
   std::ranges::replace_if(
       value, [](char c) { return c != ' ' && !is_visible(c); }, '?');
 
+  if (value.size() > longest_value) return text_field_of(one_word_a_line(value));
+
   // A quote ends the value only when a blank follows it.
   for (const char quote : {'\'', '"'}) {
     if (value.find({quote, ' '}) == std::string::npos) return quote + value + quote;
   }
-  return "\n;" + value + "\n;";
+  return text_field_of(value);
 }
 
 std::string cif_value(std::string_view text) {

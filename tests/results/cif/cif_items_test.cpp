@@ -2,6 +2,7 @@
 
 #include "support/cif_reader.h"
 #include "support/hand_made_structure.h"
+#include "support/scratch_job.h"
 
 namespace korvan::testing {
 namespace {
@@ -23,6 +24,11 @@ TEST_F(CifItems, FormulaPutsCarbonAndHydrogenFirst) {
     model.scattering_types.push_back({.name = NameWord(name), .unit_count = static_cast<double>(count)});
   }
   EXPECT_THAT(report().cif, HasSubstr("_chemical_formula_sum \n 'C10 H12 Br2 N0 Na2.50 O' \n"));
+}
+
+TEST_F(CifItems, FormulaTooLongForALineIsFolded) {
+  model.scattering_types.assign(300, {.name = NameWord("CL"), .unit_count = 12.5});
+  EXPECT_EQ(words_of(block().text("_chemical_formula_sum")), std::vector<std::string>(300, "Cl12.50"));
 }
 
 TEST_F(CifItems, WhatIsNotKnownIsAQuestionMarkOrLeftOut) {
