@@ -14,10 +14,10 @@ FirstCycle::FirstCycle(const std::string& instructions) : ConnectedModel(instruc
   renumber();
 }
 
-void FirstCycle::renumber() {
+void FirstCycle::renumber(Twinning twinning) {
   parameters = select_atoms(model, restraints, settings.bloc_period, 1);
   decode_atoms(model, parameters.atoms);
-  number_parameters(parameters, model, Twinning::none);
+  number_parameters(parameters, model, twinning);
 }
 
 Model FirstCycle::shifted(ParameterNumber parameter, double shift) const {

@@ -12,7 +12,7 @@ struct FirstCycle : ConnectedModel {
   explicit FirstCycle(const std::string& instructions);
 
   /// Call it after a change to the model that makes for other parameters.
-  void renumber();
+  void renumber(Twinning twinning = Twinning::none);
 
   /// The model after the refinement's own update has shifted one parameter.
   Model shifted(ParameterNumber parameter, double shift) const;

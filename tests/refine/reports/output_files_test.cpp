@@ -1,0 +1,101 @@
+#include <gmock/gmock.h>
+
+#include "refine/pass/twin_component_line.h"
+#include "support/scratch_job.h"
+#include "support/simulation.h"
+
+namespace korvan::testing {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+const std::string crystal = "TITL files\nCELL 1 10 8 12 90 120 90\nZERR 1\nSFAC C H O\nUNIT 4 4 4\n";
+const std::string atoms = R"(RESI ALA 7
+CA 1 0.1 0.2 0.3 11 0.02 0.03 0.04 0.001 0.002 0.003
+AFIX 3 1.05
+HA 2 0.2 0.2 0.3 11 -1.2
+AFIX 0
+PART 2
+O 3 0.5 0.505 0 21 10.04
+PART 0
+RESI 0
+O1W 3 0.7 0.1 0.6 -21 0.05
+)";
+
+std::string reflections() {
+  return simulate_reflections(read_model(crystal + "FVAR 1 0.6\n" + atoms), {.resolution = 1.5});
+}
+
+TEST(ResultsFile, HoldsTheCardsWithTheModelInTheirPlace) {
+  const RunResult run = run_job(
+      crystal + "FVAR 2 0.6 1 2 3 4 5 6\nSWAT 0.5 3\nWGHT 0.05 0 0 1\nREM kept\n" + atoms, reflections());
+  EXPECT_THAT(run.results, StartsWith(crystal + R"(REM kept
+WGHT    0.050000    0.000000    0.000000    1.000000
+SWAT    0.500000    3.0000
+FVAR       2.00000   0.60000   1.00000   2.00000   3.00000   4.00000   5.00000
+FVAR       6.00000
+RESI ALA 7
+CA    1    0.100000    0.200000    0.300000    11.00000    0.02000    0.03000 =
+         0.04000    0.00100    0.00200    0.00300
+AFIX   3  1.0500
+HA    2    0.200000    0.200000    0.300000    11.00000   -1.20000
+AFIX   0
+PART 2
+O     3    0.500000    0.500000    0.000000    21.00000   10.04000
+PART 0
+RESI 0
+O1W   3    0.700000    0.100000    0.600000   -21.00000    0.05000
+HKLF 4
+)" + " \nREM  files\nREM R1 ="));
+}
+
+TEST(PdbFile, HasCartesianAtomsResiduesAndWater) {
+  const ScratchJob job(crystal + "WPDB\nFVAR 1 0.6\n" + atoms, reflections());
+  job.run();
+  EXPECT_EQ(job.read("job.pdb"), R"(CRYST1   10.000    8.000   12.000  90.00 120.00  90.00
+SCALE1      0.100000  0.000000  0.057735       0.000000
+SCALE2      0.000000  0.125000  0.000000       0.000000
+SCALE3      0.000000  0.000000  0.096225       0.000000
+ATOM      1 CA   ALA     7      -0.800   1.600   3.118 1.000  2.82
+ANISOU    1 CA   ALA     7      373    300    400     29   -208     10
+ATOM      2  O  BALA     7       5.000   4.000   0.000 0.600  3.16
+ATOM      3 O1W  HOH     8       3.400   0.800   6.235 0.400  3.95
+)");
+}
+
+TEST(MatrixFile, HoldsEveryParameterAndTheWholeTriangle) {
+  const ScratchJob job(crystal + "L.S. 2\nMORE -1\nFVAR 1 0.6\n" + atoms, reflections());
+  job.run();
+  const std::string file = job.read("job.mat");
+  EXPECT_THAT(file, HasSubstr("\n    15 Parameters refined in final cycle\n"));
+  EXPECT_THAT(file, HasSubstr("    U12 CA_7\n"));
+
+  std::string triangle = file.substr(file.find("      120 Correlation matrix elements"));
+  triangle.erase(0, triangle.find('\n'));
+  std::erase(triangle, '\n');
+  ASSERT_EQ(triangle.size(), 8 * 120);
+  for (std::size_t row = 0, place = 0; row < 15; place += 15 - row++)
+    EXPECT_EQ(triangle.substr(8 * place, 8), " 1.00000");
+}
+
+TEST(TwinComponentLines, ShareTheCalculatedIntensityOut) {
+  EXPECT_EQ(twin_component_line({1, -2, 10}, 120, 1.5, std::array{100.256, -1.0}),
+            "1 -2 10 120. 1.5 100.26 -1. \n");
+  EXPECT_EQ(twin_component_line({1, 2, 3}, 2e8, 1.6, std::array{3.0}), "1 2 3 200000000. 2. 3. \n");
+
+  const std::string model = crystal + "LIST 7\nBASF 0.25\nFVAR 2 0.6\n" + atoms;
+  const ScratchJob job(model + "HKLF 5\n",
+                       reflection_line({2, 1, 0}, 40, 2, -2) + reflection_line({1, 1, 1}, 40, 2, 1));
+  job.run();
+  const auto intensity = [&](const Miller& hkl) {
+    return std::norm(structure_factor(read_model(replaced(model, "0.505", "0.5")), hkl));
+  };
+  EXPECT_THAT(numbers_after('|' + job.read("job.fcf"), "|"),
+              ::testing::Pointwise(
+                  ::testing::DoubleNear(0.011),
+                  {1.0, 1.0, 1.0, 10.0, 0.5, 0.75 * intensity({1, 1, 1}), 0.25 * intensity({2, 1, 0})}));
+}
+
+}  // namespace
+}  // namespace korvan::testing
