@@ -95,7 +95,8 @@ std::size_t AnalysisOfVariance::intensity_group_of(const ScaledReflection& refle
 
 bool AnalysisOfVariance::suggests_extinction() const {
   const auto falls_off = [](const VarianceGroups& groups) {
-    return groups.back().sums.k() <= 0.95 * groups[groups.size() - 2].sums.k();
+    const FitSums& last = groups.back().sums;
+    return last.count > 0 && last.k() <= 0.95 * groups[groups.size() - 2].sums.k();
   };
   return falls_off(by_intensity) && falls_off(by_resolution);
 }

@@ -110,7 +110,11 @@ TEST(FitAnalysis, WeakStrongReflectionsSuggestExtinctionUnlessThatIsRefined) {
             "\n ** Extinction (EXTI) or solvent water (SWAT) correction may be required **\n \n");
   structure.model.exti = 0;
   EXPECT_EQ(structure.report().console, "");
-  EXPECT_EQ(fitted(200, 0, too_strong_by_a_tenth).report().console, "");
+
+  HandMadeStructure sound = fitted(200, 0, too_strong_by_a_tenth);
+  EXPECT_EQ(sound.report().console, "");
+  sound.outcome.blocks[0].working_count = 150;  // the suppressed ones leave the last groups empty
+  EXPECT_EQ(sound.report().console, "");
 }
 
 TEST(FitAnalysis, SigmaAComparesTheTestSetWithTheWorkingSet) {
