@@ -6,7 +6,7 @@
 namespace korvan::testing {
 namespace {
 
-class MeasuredCrystal : public ::testing::Test {
+class Glycylalanine : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!measured_file("glyala.expected")) GTEST_SKIP() << "the measured data set is not here";
@@ -32,7 +32,7 @@ std::vector<double> listed_esds(const std::string& listing, const AtomRecord& at
   return esds;
 }
 
-TEST_F(MeasuredCrystal, ReachesTheIndependentlyComputedMinimum) {
+TEST_F(Glycylalanine, ReachesTheIndependentlyComputedMinimum) {
   const RunResult run = run_job(*measured_file("glyala.ins"), reflections);
   ASSERT_EQ(run.status, 0);
   EXPECT_THAT(run.results, ::testing::HasSubstr("REM    131 parameters refined using      0 restraints"));
@@ -57,7 +57,7 @@ TEST_F(MeasuredCrystal, ReachesTheIndependentlyComputedMinimum) {
   }
 }
 
-TEST_F(MeasuredCrystal, GeneratedHydrogenAtomsLieNearTheFreelyRefinedOnes) {
+TEST_F(Glycylalanine, GeneratedHydrogenAtomsLieNearTheFreelyRefinedOnes) {
   const RunResult run = run_job(*measured_file("riding.ins"), reflections);
   EXPECT_THAT(run.results, ::testing::HasSubstr("REM     93 parameters"));
   const Model model = read_model(run.results);
