@@ -73,6 +73,9 @@ struct AtomRecord {
 
   bool stays_isotropic() const { return !anisotropic && !awaits_anis; }
 
+  /// Those of its neighbours that are atoms of the table, not copies.
+  std::vector<AtomIndex> bonded_atoms() const;
+
   /// 5 for an isotropic atom, 10 for an anisotropic one.
   std::size_t quantity_count() const { return anisotropic ? quantity::count : quantity::u11 + 1; }
 

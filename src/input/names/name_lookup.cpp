@@ -1,7 +1,6 @@
 #include "input/names/name_lookup.h"
 
 #include <algorithm>
-#include <ranges>
 
 #include "input/symmetry_code.h"
 
@@ -19,10 +18,10 @@ bool begins_with_dollar(NameWord word) { return word[0] == '$'; }
 /// The residue number that each alias stands for. A number that is a later alias is translated again.
 std::unordered_map<int, int> aliased_residues(const std::vector<ResidueAlias>& aliases) {
   std::unordered_map<int, int> numbers;
-  for (const ResidueAlias& entry : aliases | std::views::reverse) {
-    const auto later = numbers.find(entry.residue_number);
-    const int number = later == numbers.end() ? entry.residue_number : later->second;
-    numbers[entry.alias] = number;
+  for (auto entry = aliases.rbegin(); entry != aliases.rend(); ++entry) {
+    const auto later = numbers.find(entry->residue_number);
+    const int number = later == numbers.end() ? entry->residue_number : later->second;
+    numbers[entry->alias] = number;
   }
   return numbers;
 }

@@ -69,11 +69,11 @@ void add_delu_pairs(const Model& model, const DeluRecord& delu, PairList& pairs)
   };
 
   for (const AtomIndex i : atoms) {
-    for (const AtomIndex j : bonded_atoms(model, i)) {
+    for (const AtomIndex j : model.atoms[i].bonded_atoms()) {
       if (!goes_with(i, j)) continue;
       if (j > i && delu.bond_sigma >= least_sigma) pairs.add(delu.bond_sigma, i, j);
       if (delu.angle_sigma < least_sigma) continue;
-      for (const AtomIndex k : bonded_atoms(model, j)) {
+      for (const AtomIndex k : model.atoms[j].bonded_atoms()) {
         if (k > i && goes_with(i, k) && can_coexist(model, j, k)) pairs.add(delu.angle_sigma, i, k);
       }
     }

@@ -23,9 +23,10 @@ class TableBonds {
 
   bool shows(AtomRef atom) const { return !shares_site_[model_.source_index(atom)]; }
 
-  auto neighbours(AtomIndex atom) const {
-    return model_.atoms[atom].neighbours |
-           std::views::filter([this, atom](AtomRef other) { return shows(atom) && shows(other); });
+  std::vector<AtomRef> neighbours(AtomIndex atom) const {
+    std::vector<AtomRef> shown = model_.atoms[atom].neighbours;
+    std::erase_if(shown, [&](AtomRef other) { return !shows(atom) || !shows(other); });
+    return shown;
   }
 
  private:

@@ -15,17 +15,17 @@ std::optional<AtomIndex> partner_of(const AtomRecord& atom, const AtomDirectory&
 
 bool within_two_bonds(const Model& model, AtomIndex atom, AtomIndex other) {
   return is_neighbour(model, atom, other) ||
-         std::ranges::any_of(bonded_atoms(model, atom),
+         std::ranges::any_of(model.atoms[atom].bonded_atoms(),
                              [&](AtomIndex between) { return is_neighbour(model, between, other); });
 }
 
 /// The far end of every path of three bonds from `atom` that no shorter path reaches.
 std::vector<AtomIndex> three_bonds_from(const Model& model, AtomIndex atom) {
   std::vector<AtomIndex> ends;
-  for (const AtomIndex first : bonded_atoms(model, atom)) {
-    for (const AtomIndex second : bonded_atoms(model, first)) {
+  for (const AtomIndex first : model.atoms[atom].bonded_atoms()) {
+    for (const AtomIndex second : model.atoms[first].bonded_atoms()) {
       if (second == atom) continue;
-      for (const AtomIndex third : bonded_atoms(model, second)) {
+      for (const AtomIndex third : model.atoms[second].bonded_atoms()) {
         if (third != atom && !within_two_bonds(model, atom, third)) ends.push_back(third);
       }
     }

@@ -21,10 +21,10 @@ std::vector<AtomIndex> near_atoms(const Model& model, AtomIndex atom) {
     near.push_back(other);
   };
 
-  for (const AtomIndex bonded : bonded_atoms(model, atom)) {
+  for (const AtomIndex bonded : model.atoms[atom].bonded_atoms()) {
     if (!counts(bonded)) continue;
     add_if_later(bonded);
-    for (const AtomIndex beyond : bonded_atoms(model, bonded)) {
+    for (const AtomIndex beyond : model.atoms[bonded].bonded_atoms()) {
       if (counts(beyond)) add_if_later(beyond);
     }
   }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <map>
-#include <ranges>
 #include <utility>
 
 #include "model/word_count.h"
@@ -16,11 +15,6 @@ using AssemblyMark = std::optional<AtomIndex>;
 /// Of two assemblies that meet, the one with the earlier atom takes over.
 void lower(AssemblyMark& mark, AssemblyMark other) {
   if (other && (!mark || *other < *mark)) mark = other;
-}
-
-auto bonded_atoms(const AtomRecord& atom) {
-  return atom.neighbours | std::views::filter([](AtomRef ref) { return !ref.is_copy(); }) |
-         std::views::transform(&AtomRef::index);
 }
 
 class AssemblyMarks {
@@ -55,8 +49,8 @@ class AssemblyMarks {
     for (AtomIndex i = 0; i < atoms_.size(); ++i) {
       if (marks_[i]) continue;
       AssemblyMark earliest;
-      for (const AtomIndex neighbour : bonded_atoms(atoms_[i])) lower(earliest, marks_[neighbour]);
-      for (const AtomIndex neighbour : bonded_atoms(atoms_[i])) lower(marks_[neighbour], earliest);
+      for (const AtomIndex neighbour : atoms_[i].bonded_atoms()) lower(earliest, marks_[neighbour]);
+      for (const AtomIndex neighbour : atoms_[i].bonded_atoms()) lower(marks_[neighbour], earliest);
       for (const AtomIndex rider : riders[i]) lower(marks_[rider], earliest);
     }
   }
@@ -66,7 +60,7 @@ class AssemblyMarks {
       for (AtomIndex i = 0; i < atoms_.size(); ++i) {
         const AssemblyMark before = marks_[i];
         if (!before) continue;
-        for (const AtomIndex neighbour : bonded_atoms(atoms_[i])) lower(marks_[i], earliest_mark(neighbour));
+        for (const AtomIndex neighbour : atoms_[i].bonded_atoms()) lower(marks_[i], earliest_mark(neighbour));
         changed |= marks_[i] != before;
       }
     }
