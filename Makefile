@@ -43,7 +43,7 @@ fuzz:
 	cmake --build $(BUILD)/fuzz -j $(JOBS) --target korvan_fuzz
 	@mkdir -p $(BUILD)/fuzz/corpus $(BUILD)/fuzz/findings
 	OMP_NUM_THREADS=1 $(BUILD)/fuzz/tests/fuzz/korvan_fuzz -fork=$(JOBS) -max_total_time=$(FUZZ_SECONDS) \
-	  -timeout=60 -ignore_timeouts=0 -ignore_ooms=0 -max_len=4096 -close_fd_mask=1 -dict=tests/fuzz/keywords.dict \
+	  -timeout=60 -ignore_timeouts=0 -ignore_ooms=0 -max_len=4096 -len_control=0 -close_fd_mask=1 -dict=tests/fuzz/keywords.dict \
 	  -artifact_prefix=$(BUILD)/fuzz/findings/ $(FUZZ_FLAGS) $(BUILD)/fuzz/corpus tests/fuzz/seeds
 
 lint:

@@ -72,8 +72,7 @@ void run_job(std::string_view input) {
 }  // namespace
 }  // namespace korvan::testing
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
-                                      std::size_t size) {  // NOLINT: libFuzzer's name
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::filesystem::path start = std::filesystem::current_path();
   korvan::testing::enter_own_folder();
   korvan::testing::run_job({reinterpret_cast<const char*>(data), size});

@@ -3,11 +3,28 @@
 #include <algorithm>
 #include <span>
 
+#include "refine/agreement.h"
 #include "run/columns.h"
 #include "run/text_file.h"
 
 namespace korvan {
 namespace {
+
+/// A number in its F field. One that would run into the number before it gives up decimals instead.
+std::string card_field(double value, int width, int decimals) {
+  for (; decimals >= 0; --decimals) {
+    std::string field = fixed_field(value, width, decimals);
+    if (field.starts_with(' ') || field.starts_with('-')) return field;
+  }
+  throw refinement_unstable();
+}
+
+template <int width, int decimals>
+std::string card_fields(std::span<const double> values) {
+  std::string fields;
+  for (const double value : values) fields += card_field(value, width, decimals);
+  return fields;
+}
 
 void write_weights(TextFile& file, const WeightingScheme& weights) {
   std::vector<double> numbers = {weights.a, weights.b, weights.c, weights.d, weights.e, weights.f};
@@ -15,7 +32,7 @@ void write_weights(TextFile& file, const WeightingScheme& weights) {
     numbers.pop_back();
     while (numbers.size() > 1 && std::abs(numbers.back()) <= 1e-6) numbers.pop_back();
   }
-  file.line("WGHT{}", F<12, 6>(numbers));
+  file.line("WGHT{}", card_fields<12, 6>(numbers));
 }
 
 void write_seven_a_line(TextFile& file, std::string_view keyword, std::span<const double> values,
@@ -24,17 +41,17 @@ void write_seven_a_line(TextFile& file, std::string_view keyword, std::span<cons
   for (std::size_t first = 0; first < values.size(); first += per_line) {
     const std::span<const double> rest =
         values.subspan(first + 1, std::min(per_line, values.size() - first) - 1);
-    file.line("{}{}{}", keyword, fixed_field(values[first], first_width, 5), F<10, 5>(rest));
+    file.line("{}{}{}", keyword, card_field(values[first], first_width, 5), card_fields<10, 5>(rest));
   }
 }
 
 void write_overall_parameters(TextFile& file, const Model& model, const WeightingScheme& weights) {
   write_weights(file, weights);
-  if (model.exti) file.line("EXTI{}", F<12, 6>(*model.exti));
-  if (model.swat) file.line("SWAT{}{}", F<12, 6>(model.swat->g), F<10, 4>(model.swat->u));
+  if (model.exti) file.line("EXTI{}", card_field(*model.exti, 12, 6));
+  if (model.swat) file.line("SWAT{}{}", card_field(model.swat->g, 12, 6), card_field(model.swat->u, 10, 4));
   write_seven_a_line(file, "BASF", model.basf_values(), 10);
   std::vector<double> free_variables = model.free_variables;
-  free_variables.front() = std::sqrt(model.osf_squared);
+  free_variables.front() = std::max(std::sqrt(model.osf_squared), 1e-5);  // 0 would be refused
   write_seven_a_line(file, "FVAR", free_variables, 14);
 }
 
@@ -44,14 +61,17 @@ void write_atom(TextFile& file, const Model& model, const ParameterList& paramet
   for (std::size_t q = 0; q < atom.quantity_count(); ++q) {
     const AtomRecord& owner = model.atoms[parameters.atoms[index].partner_for(q).value_or(index)];
     numbers[q] = written_form(owner.codes[q], owner.current_values[q]);
+    const bool plain = std::holds_alternative<Refined>(owner.codes[q]) ||
+                       std::holds_alternative<SpecialPositionCode>(owner.codes[q]);
+    if (plain && std::abs(numbers[q]) >= 5) throw refinement_unstable();  // it would be read as a code
   }
   const std::span<const double> values = numbers;
-  const std::string isotropic =
-      fmt::format("{}{}{}{}{}", atom.name.field(), I<3>(atom.scattering_type + 1), F<12, 6>(values.first(3)),
-                  F<12, 5>(values[quantity::sof]), F<11, 5>(values[quantity::u11]));
+  const std::string isotropic = fmt::format(
+      "{}{}{}{}{}", atom.name.field(), I<3>(atom.scattering_type + 1), card_fields<12, 6>(values.first(3)),
+      card_field(values[quantity::sof], 12, 5), card_field(values[quantity::u11], 11, 5));
   if (atom.anisotropic) {
-    file.line("{}{} =\n     {}", isotropic, F<11, 5>(values[quantity::u22]),
-              F<11, 5>(values.subspan(quantity::u33)));
+    file.line("{}{} =\n     {}", isotropic, card_field(values[quantity::u22], 11, 5),
+              card_fields<11, 5>(values.subspan(quantity::u33)));
   } else {
     file.line("{}", isotropic);
   }

@@ -10,6 +10,7 @@
 namespace korvan {
 
 /// The results file up to HKLF: the cards as they were read, with the present model in place of the old one.
+/// A model that has run so far that it could not be read again stops the run instead.
 std::string results_file_text(const CardCopyStream& cards, const Model& model, const WeightingScheme& weights,
                               const ParameterList& parameters);
 
