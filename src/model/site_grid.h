@@ -43,7 +43,7 @@ class SiteGrid {
   }
 
   std::size_t box_number(const Eigen::Array3i& box) const {
-    return static_cast<std::size_t>((box.z() * divisions_.y() + box.y()) * divisions_.x() + box.x());
+    return (static_cast<std::size_t>(box.z()) * divisions_.y() + box.y()) * divisions_.x() + box.x();
   }
 
   Eigen::Array3i divisions_;

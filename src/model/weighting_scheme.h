@@ -42,4 +42,10 @@ struct WeightingScheme {
   }
 };
 
+/// The weight of a measurement in the mean of its equivalents. Weights of 1/σ² would favour those that happen
+/// to be low, since σ grows with the intensity.
+inline double merging_weight(double fo2, double inverse_sigma) {
+  return std::max(fo2 * inverse_sigma, 3.0) * inverse_sigma;
+}
+
 }  // namespace korvan

@@ -37,6 +37,12 @@ constexpr std::size_t instruction_record(std::size_t numbers, std::size_t names)
   return 2 + numbers + 2 * names;
 }
 
+/// The words of B that the conjugate-gradient solver takes: seven vectors, the restraints' rows and an end
+/// mark.
+constexpr std::size_t of_conjugate_gradients(std::size_t parameters, std::size_t rows, std::size_t terms) {
+  return 7 * parameters + rows + 2 * terms + 1;
+}
+
 /// The words that one central atom with this many bonds takes in the restraint list.
 constexpr std::size_t bond_record(std::size_t bonds) { return 2 + bonds * (bonds + 2); }
 constexpr std::size_t conf_record(std::size_t torsions) { return 4 + 3 * torsions; }

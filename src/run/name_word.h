@@ -36,7 +36,7 @@ class NameWord {
   constexpr char operator[](std::size_t position) const { return characters_[position]; }
   constexpr bool blank() const { return *this == NameWord(); }
 
-  constexpr auto operator<=>(const NameWord&) const = default;  // NOLINT(modernize-use-nullptr)
+  constexpr auto operator<=>(const NameWord&) const = default;
   constexpr bool operator==(const NameWord&) const = default;
   constexpr bool operator==(std::string_view text) const { return *this == NameWord(text); }
 

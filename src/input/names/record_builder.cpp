@@ -90,7 +90,7 @@ void RecordBuilder::add_atom_set(std::vector<AtomIndex> atoms) {
   switch (instruction_.keyword) {
     case Keyword::ncsy:
       return resolved_.equal_distances.push_back(
-          NcsyRecord{truncated(number(0)), number(1), number(2), std::move(atoms)});
+          {NcsyRecord{truncated(number(0)), number(1), number(2), std::move(atoms)}});
     case Keyword::exyz:
       return resolved_.finished.exyz.push_back(shared_values(std::move(atoms)));
     case Keyword::eadp:

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "model/weighting_scheme.h"
 #include "model/word_count.h"
 #include "run/columns.h"
 #include "run/numbers.h"
@@ -81,9 +82,8 @@ Merger::Mean Merger::mean_of(std::span<const Measurement> equivalents) {
   double sum_weights = 0;
   double sum_inverse_variances = 0;
   for (const Measurement& measurement : equivalents) {
-    // Weights of 1/σ² would favour the measurements that happen to be low, since σ grows with the intensity.
     const double inverse_sigma = 1 / measurement.sigma;
-    const double weight = std::max(measurement.fo2 * inverse_sigma, 3.0) * inverse_sigma;
+    const double weight = merging_weight(measurement.fo2, inverse_sigma);
     sum_weights += weight;
     sum_inverse_variances += squared(inverse_sigma);
     reflection.fo2 += weight * measurement.fo2;

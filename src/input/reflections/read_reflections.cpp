@@ -30,10 +30,7 @@ void check_compatibility(const Settings& settings, const Model& model) {
     }
   }
   if (format == HklfFormat::overlaps && has_basf) throw FatalError("BASF CANNOT BE USED WITH HKLF 6");
-  const auto has_laue_table = [](const ScatteringType& type) { return !type.laue_table.empty(); };
-  if (format != HklfFormat::laue && std::ranges::any_of(model.scattering_types, has_laue_table)) {
-    throw FatalError("LAUE REQUIRES HKLF 2");
-  }
+  if (format != HklfFormat::laue && model.has_laue_table()) throw FatalError("LAUE REQUIRES HKLF 2");
 }
 
 Twinning twinning_of(const Settings& settings) {

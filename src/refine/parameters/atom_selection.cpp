@@ -1,5 +1,7 @@
 #include "refine/parameters/atom_selection.h"
 
+#include <fmt/core.h>
+
 #include <algorithm>
 #include <span>
 

@@ -6,14 +6,6 @@
 #include "run/numbers.h"
 
 namespace korvan {
-namespace {
-
-/// The words of B that the conjugate-gradient solver takes: seven vectors, the rows and their end mark.
-std::size_t solver_words(std::size_t parameter_count, const SparseRowList& rows) {
-  return 7 * parameter_count + rows.size() + 2 * rows.term_count() + 1;
-}
-
-}  // namespace
 
 TermCollector::TermCollector(TextFile& listing, const RestraintPass& pass)
     : listing_(listing), pass_(pass), disagreements_(listing, pass), row_(pass.model, pass.constraint_terms) {
@@ -53,8 +45,10 @@ void TermCollector::store_row(RestraintType type, double deviation, double sigma
   const double root_weight = std::sqrt(pass_.weight_scale) / sigma;
   terms_.sparse_row_list.append(row_.entries(), root_weight);
   terms_.deviations.push_back(root_weight * deviation);
+  const SparseRowList& rows = terms_.sparse_row_list;
   if (!pass_.settings.least_squares.full_matrix() &&
-      solver_words(pass_.parameters.size(), terms_.sparse_row_list) > words::array_b) {
+      words::of_conjugate_gradients(pass_.parameters.size(), rows.size(), rows.term_count()) >
+          words::array_b) {
     throw FatalError("ARRAY B TOO SMALL TO STORE RESTRAINTS");
   }
 }

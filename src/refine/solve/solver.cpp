@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kernels/inversion.h"
+#include "model/word_count.h"
 #include "refine/agreement.h"
 #include "run/columns.h"
 #include "run/numbers.h"
@@ -69,9 +70,10 @@ std::vector<double> Solver::solve_sparse(std::span<const ParameterSums> sums,
       solve_by_conjugate_gradients(diagonal, restraint_rows, right_hand_side, pivot_floor);
 
   job_.listing.line("\n Conjugate gradient solution of sparse normal equations");
-  job_.listing.line("{} Iterations    Ratio of residuals ={}    Maximum memory (B) ={}",
-                    I<4>(solution.iterations), F<9, 5>(solution.residual_ratio),
-                    I<7>(7 * sums.size() + restraint_rows.size() + 2 * restraint_rows.term_count() + 1));
+  job_.listing.line(
+      "{} Iterations    Ratio of residuals ={}    Maximum memory (B) ={}", I<4>(solution.iterations),
+      F<9, 5>(solution.residual_ratio),
+      I<7>(words::of_conjugate_gradients(sums.size(), restraint_rows.size(), restraint_rows.term_count())));
   if (shift_history_.size() == sums.size()) adapt_damping(solution, right_hand_side);
   return damped(std::move(solution.shifts), shift_multiplier * damp_);
 }

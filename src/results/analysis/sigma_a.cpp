@@ -1,8 +1,8 @@
 #include "results/analysis/sigma_a.h"
 
 #include <algorithm>
-#include <array>
 
+#include "results/resolution_nodes.h"
 #include "run/numbers.h"
 
 namespace korvan {
@@ -11,48 +11,36 @@ namespace {
 /// Fo² and Fc², or what goes with each of them.
 using IntensityPair = Eigen::Array2d;
 
-/// Divides intensities by their mean at that resolution, interpolated between nodes evenly spaced in s².
+/// Divides intensities by their mean at that resolution.
 class Normalisation {
  public:
   explicit Normalisation(const Outcome& outcome)
-      : resolution_scale_(intervals / outcome.agreement.largest_s_squared) {
-    std::array<double, intervals + 1> counts{};
-    std::array<IntensityPair, intervals + 1> sums;
+      : resolution_scale_(resolution_intervals / outcome.agreement.largest_s_squared) {
+    NodeValues<double> counts{};
+    NodeValues<IntensityPair> sums;
     sums.fill(IntensityPair::Zero());
     for (const FinalReflectionBlock& block : outcome.blocks) {
       for (const FinalReflection& reflection : block.reflections) {
-        for (const auto [node, share] : shares_of(reflection)) {
-          counts[node] += share;
-          sums[node] += share * IntensityPair(reflection.fo2, reflection.fc2);
-        }
+        const NodePlace place = place_of(reflection);
+        place.add(counts, 1.0);
+        place.add(sums, IntensityPair(reflection.fo2, reflection.fc2));
       }
     }
-    for (std::size_t node = 0; node <= intervals; ++node)
+    for (std::size_t node = 0; node < counts.size(); ++node)
       factors_[node] = counts[node] / sums[node].max(1e-4);
   }
 
   IntensityPair operator()(const FinalReflection& reflection) const {
-    IntensityPair factor = IntensityPair::Zero();
-    for (const auto [node, share] : shares_of(reflection)) factor += share * factors_[node];
-    return factor * IntensityPair(reflection.fo2, reflection.fc2);
+    return place_of(reflection).interpolate(factors_) * IntensityPair(reflection.fo2, reflection.fc2);
   }
 
  private:
-  static constexpr int intervals = 10;
-
-  struct NodeShare {
-    int node = 0;
-    double share = 0;
-  };
-
-  std::array<NodeShare, 2> shares_of(const FinalReflection& reflection) const {
-    const double place = reflection.s_squared * resolution_scale_;
-    const int below = std::min(truncated(place), intervals - 1);
-    return {{{below, 1 - (place - below)}, {below + 1, place - below}}};
+  NodePlace place_of(const FinalReflection& reflection) const {
+    return NodePlace(reflection.s_squared * resolution_scale_);
   }
 
   double resolution_scale_;
-  std::array<IntensityPair, intervals + 1> factors_;
+  NodeValues<IntensityPair> factors_;
 };
 
 struct Correlation {

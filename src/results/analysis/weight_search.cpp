@@ -11,6 +11,7 @@ constexpr RecommendedWeights fallback{0.2, 0};
 
 constexpr int trials_per_axis = 9;
 constexpr int last_trial = trials_per_axis - 1;
+constexpr int middle_trial = last_trial / 2;
 
 /// Far more than a search needs that settles at all.
 constexpr int most_rounds = 200;
@@ -23,7 +24,7 @@ struct TrialAxis {
   double centre = 0;
   double step = 0;
 
-  double operator[](int trial) const { return std::max(centre - last_trial / 2 * step, 0.0) + trial * step; }
+  double operator[](int trial) const { return std::max(centre - middle_trial * step, 0.0) + trial * step; }
 };
 
 /// Some reflections of one intensity group, few enough to stay in the cache for all the trials.

@@ -45,7 +45,7 @@ MergedReflection mean_of(std::span<const Equivalent> equivalents, const Model& m
     const FinalReflection& reflection = *equivalent.reflection;
     const double fo2 = reflection.fo2 / model.osf_squared;
     const double sigma = std::abs(reflection.sigma) / model.osf_squared;
-    const double weight = std::max(fo2 / sigma, 3.0) / sigma;
+    const double weight = merging_weight(fo2, 1 / sigma);
     const double phased_share = (squared(reflection.a_calc) + squared(reflection.b_calc)) / reflection.fc2;
     weighted_fo2 += weight * fo2 * phased_share;
     weights += weight;

@@ -17,7 +17,7 @@ struct DensityMap {
   std::size_t used_pair_count = 0;   ///< those of them that have a reflection
 
   std::size_t place_of(int section, int row, int column) const {
-    return static_cast<std::size_t>((section * grid.rows.count + row) * grid.columns.count + column);
+    return (static_cast<std::size_t>(section) * grid.rows.count + row) * grid.columns.count + column;
   }
   float at(int section, int row, int column) const { return values[place_of(section, row, column)]; }
 

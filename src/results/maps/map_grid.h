@@ -26,7 +26,7 @@ struct MapGrid {
   GridAxis columns;
   GridAxis rows;
 
-  std::size_t section_size() const { return static_cast<std::size_t>(columns.count * rows.count); }
+  std::size_t section_size() const { return static_cast<std::size_t>(columns.count) * rows.count; }
   Fractional position(double section, double row, double column) const;
 };
 

@@ -29,7 +29,8 @@ std::optional<double> density_at(const DensityMap& map, const Fractional& x) {
   // Rows and columns are cut down to whole steps from the first, sections to whole steps from the last.
   const auto whole_steps = [](const GridAxis& axis, double from_middle) {
     constexpr double rounding_margin = 1e-6;
-    return std::clamp(truncated(axis.count / 2 + from_middle + rounding_margin), 0, axis.count - 1);
+    const int middle = axis.count / 2;
+    return std::clamp(truncated(middle + from_middle + rounding_margin), 0, axis.count - 1);
   };
   return map.at(grid.sections.count - 1 - whole_steps(grid.sections, -*sections),
                 whole_steps(grid.rows, *rows), whole_steps(grid.columns, *columns));

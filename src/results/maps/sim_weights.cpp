@@ -41,20 +41,25 @@ double figure_of_merit(double x, bool centric) {
   return std::min(x * (0.5658 - 0.1304 * x + 0.0106 * x * x), x / (x + 0.56));
 }
 
+/// Just beyond the last node the straight line can pass below zero.
+double level_at(const NodePlace& place, const NodeValues<double>& values) {
+  return std::max(0.0, place.interpolate(values));
+}
+
 }  // namespace
 
 SimWeights::SimWeights(const RefinedStructure& structure)
     : model_(structure.model),
-      node_spacing_(structure.outcome.agreement.largest_s_squared / (node_count - 1)) {
-  NodeValues counts{};
-  NodeValues fo2_sums{};
-  NodeValues fc2_sums{};
+      node_spacing_(structure.outcome.agreement.largest_s_squared / resolution_intervals) {
+  NodeValues<double> counts{};
+  NodeValues<double> fo2_sums{};
+  NodeValues<double> fc2_sums{};
   for (const FinalReflectionBlock& block : structure.outcome.blocks) {
     for (const FinalReflection& reflection : block.working()) {
       const double fc2 = (squared(reflection.a_calc) + squared(reflection.b_calc)) /
                          symmetry_of(model_.symmetry, reflection.hkl).epsilon;
-      const Place place = place_of(reflection.s_squared);
-      place.add(counts, 1);
+      const NodePlace place = place_of(reflection.s_squared);
+      place.add(counts, 1.0);
       place.add(fo2_sums, reflection.fo2 / model_.osf_squared * fc2 / std::max(reflection.fc2, 1e-4));
       place.add(fc2_sums, fc2);
     }
@@ -62,7 +67,7 @@ SimWeights::SimWeights(const RefinedStructure& structure)
 
   constexpr double tiny = 1e-8;
   constexpr std::size_t unsharpened_node = 2;
-  for (std::size_t node = 0; node < node_count; ++node) {
+  for (std::size_t node = 0; node < counts.size(); ++node) {
     inverse_mean_fo2_[node] = counts[node] / std::max(fo2_sums[node], tiny);
     inverse_mean_fc2_[node] = counts[node] / std::max(fc2_sums[node], tiny);
     d_squared_[node] = modelled_share(structure, static_cast<double>(node) * node_spacing_) *
@@ -73,34 +78,21 @@ SimWeights::SimWeights(const RefinedStructure& structure)
 }
 
 double SimWeights::weighted_difference(const MergedReflection& reflection) const {
-  const Place place = place_of(model_.cell.s_squared(reflection.hkl));
+  const NodePlace place = place_of(model_.cell.s_squared(reflection.hkl));
   const auto [epsilon, centric] = symmetry_of(model_.symmetry, reflection.hkl);
   const double normalization =
-      std::sqrt(place.interpolate(inverse_mean_fo2_) * place.interpolate(inverse_mean_fc2_));
+      std::sqrt(level_at(place, inverse_mean_fo2_) * level_at(place, inverse_mean_fc2_));
   const double x = 2 * reflection.fo * reflection.fc() * normalization / epsilon;
   return figure_of_merit(x, centric) * reflection.fo -
-         std::sqrt(place.interpolate(d_squared_)) * reflection.fc();
+         std::sqrt(level_at(place, d_squared_)) * reflection.fc();
 }
 
 double SimWeights::sharpening(const Miller& hkl) const {
   if (unsharpened_level_ == 0) return 1;
-  const double level = place_of(model_.cell.s_squared(hkl)).interpolate(inverse_mean_fo2_);
+  const double level = level_at(place_of(model_.cell.s_squared(hkl)), inverse_mean_fo2_);
   return std::sqrt(std::sqrt(level / unsharpened_level_));
 }
 
-SimWeights::Place SimWeights::place_of(double s_squared) const {
-  const double nodes = s_squared / node_spacing_ + 1e-4;
-  const int node = std::clamp(truncated(nodes), 0, static_cast<int>(node_count) - 2);
-  return {static_cast<std::size_t>(node), nodes - node};
-}
-
-void SimWeights::Place::add(NodeValues& sums, double value) const {
-  sums[node] += (1 - fraction) * value;
-  sums[node + 1] += fraction * value;
-}
-
-double SimWeights::Place::interpolate(const NodeValues& values) const {
-  return std::max(0.0, (1 - fraction) * values[node] + fraction * values[node + 1]);
-}
+NodePlace SimWeights::place_of(double s_squared) const { return NodePlace(s_squared / node_spacing_ + 1e-4); }
 
 }  // namespace korvan

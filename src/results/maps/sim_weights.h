@@ -1,10 +1,8 @@
 #pragma once
 
-#include <array>
-#include <cstddef>
-
 #include "results/fcf/merged_reflections.h"
 #include "results/refined_structure.h"
+#include "results/resolution_nodes.h"
 
 namespace korvan {
 
@@ -21,25 +19,13 @@ class SimWeights {
   double sharpening(const Miller& hkl) const;
 
  private:
-  static constexpr std::size_t node_count = 11;
-  using NodeValues = std::array<double, node_count>;
-
-  /// A resolution between a node and the next.
-  struct Place {
-    std::size_t node = 0;
-    double fraction = 0;
-
-    void add(NodeValues& sums, double value) const;
-    double interpolate(const NodeValues& values) const;
-  };
-
-  Place place_of(double s_squared) const;
+  NodePlace place_of(double s_squared) const;
 
   const Model& model_;
   double node_spacing_;
-  NodeValues inverse_mean_fo2_{};
-  NodeValues inverse_mean_fc2_{};
-  NodeValues d_squared_{};
+  NodeValues<double> inverse_mean_fo2_{};
+  NodeValues<double> inverse_mean_fc2_{};
+  NodeValues<double> d_squared_{};
   double unsharpened_level_ = 0;  ///< inverse_mean_fo2_ where sharpening changes nothing
 };
 

@@ -99,8 +99,14 @@ void list_peaks(TextFile& listing, const Model& model, std::span<const ListedPea
   }
 }
 
-/// Finds the shortest distances between peaks. A water molecule rules out later ones within d1, and itself
-/// when one of its images is that near, unless it is half occupied: then they are too.
+/// A peak too near to a water molecule cannot be another, unless both are half occupied.
+void give_way(ListedPeak& peak, const ListedPeak& water) {
+  peak.half_occupied = water.half_occupied;
+  if (!peak.half_occupied) peak.water = false;
+}
+
+/// Finds the shortest distances between peaks. Later peaks within d1 of a water molecule give way to it, and
+/// so does the molecule itself when one of its images is that near.
 PeakDistances relate_to_each_other(std::span<ListedPeak> peaks, const Model& model, const Plan& plan) {
   constexpr double same_site = 0.01;
   std::vector<Fractional> positions;
@@ -115,10 +121,7 @@ PeakDistances relate_to_each_other(std::span<ListedPeak> peaks, const Model& mod
         if (j < i) continue;
         const double squared_distance = model.cell.squared_lattice_distance(image - positions[j]);
         if (j == i && squared_distance < same_site) continue;
-        if (peaks[i].water && squared_distance <= squared(plan.d1)) {
-          peaks[j].half_occupied = peaks[i].half_occupied;
-          if (!peaks[j].half_occupied) peaks[j].water = false;
-        }
+        if (peaks[i].water && squared_distance <= squared(plan.d1)) give_way(peaks[j], peaks[i]);
         distances.offer(squared_distance, {i, j});
       }
     }
