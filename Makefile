@@ -41,10 +41,13 @@ fuzz:
 	@scripts/need-packages $(PACKAGES) $(CLANG_PACKAGES) libclang-rt-dev
 	@$(CONFIGURE) -B $(BUILD)/fuzz -DCMAKE_CXX_COMPILER=clang++ -DKORVAN_SANITIZE=ON -DKORVAN_FUZZ=ON >/dev/null
 	cmake --build $(BUILD)/fuzz -j $(JOBS) --target korvan_fuzz
-	@mkdir -p $(BUILD)/fuzz/corpus $(BUILD)/fuzz/findings
-	OMP_NUM_THREADS=1 $(BUILD)/fuzz/tests/fuzz/korvan_fuzz -fork=$(JOBS) -max_total_time=$(FUZZ_SECONDS) \
-	  -timeout=60 -ignore_timeouts=0 -ignore_ooms=0 -max_len=4096 -len_control=0 -close_fd_mask=1 -dict=tests/fuzz/keywords.dict \
-	  -artifact_prefix=$(BUILD)/fuzz/findings/ $(FUZZ_FLAGS) $(BUILD)/fuzz/corpus tests/fuzz/seeds
+	@rm -rf $(BUILD)/fuzz/jobs
+	@mkdir -p $(BUILD)/fuzz/corpus $(BUILD)/fuzz/findings $(BUILD)/fuzz/jobs
+	OMP_NUM_THREADS=1 TMPDIR=$(abspath $(BUILD))/fuzz/jobs $(BUILD)/fuzz/tests/fuzz/korvan_fuzz \
+	  -fork=$(JOBS) -max_total_time=$(FUZZ_SECONDS) -timeout=60 -ignore_timeouts=0 -ignore_ooms=0 \
+	  -max_len=4096 -len_control=0 -close_fd_mask=1 -dict=tests/fuzz/keywords.dict \
+	  -artifact_prefix=$(abspath $(BUILD))/fuzz/findings/ $(FUZZ_FLAGS) \
+	  $(abspath $(BUILD)/fuzz/corpus tests/fuzz/seeds)
 
 lint:
 	@scripts/need-packages $(PACKAGES) $(CLANG_PACKAGES) clang-tidy

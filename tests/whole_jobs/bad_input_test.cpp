@@ -133,8 +133,8 @@ TEST(BadInput, ImpossibleModels) {
 
 /// Between them the seeds use nearly every instruction.
 TEST(BadInput, TheSeedsOfTheFuzzerAreGoodJobs) {
-  for (const std::string name : {"condensed", "cubic_hope", "groups", "hklf5", "hklf6", "laue", "residues",
-                                 "restraints", "riding", "trigonal_twin"}) {
+  for (const std::string name : {"condensed", "cubic_hope", "groups", "hklf5", "hklf6", "laue", "namesakes",
+                                 "residues", "restraints", "riding", "trigonal_twin", "twinned_rigid"}) {
     SCOPED_TRACE(name);
     const std::string seed = project_file("tests/fuzz/seeds/" + name + ".job");
     const std::size_t divider = std::min(seed.find("%%\n"), seed.size());
