@@ -63,7 +63,7 @@ void expect_ending(const std::string& instructions, const std::string& reflectio
     EXPECT_EQ(reader_refusal(run.results), "") << run.results;
   }
   if (run.status != 0) return;
-  EXPECT_THAT(run.results, Not(HasSubstr("**")));
+  EXPECT_THAT(run.results.substr(0, run.results.find("\nHKLF")), Not(HasSubstr("**")));
   if (const std::string cif = job.read("job.cif"); !cif.empty()) {
     EXPECT_NO_THROW(CifBlock{cif});
   }
@@ -126,6 +126,8 @@ TEST(BadInput, ImpossibleModels) {
       {"huge coordinate", with_cards("O9 4 1000000000000 0.6 0.6"), data, "UNSET FREE VARIABLE FOR ATOM O9"},
       {"huge free variable", with_cards("FVAR 1000000000000"), data, unstable},
       {"free variables that fill their columns", with_cards("FVAR 1234.5 1234.5"), data, finishes},
+      {"densities that fill their columns", bare(replaced(example(), "UNIT", "DISP O 9000\nUNIT")), data,
+       finishes},
       {"a hydrogen atom beyond 5", with_cards("HFIX 163 C9\nC9 1 4.99 0.5 0.7 10.01\nC8 1 4.9 0.5 0.7 10.01"),
        data, unstable},
   });

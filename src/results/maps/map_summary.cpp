@@ -53,6 +53,13 @@ double height_of(const std::optional<Peak>& peak) {
   return peak ? peak->height : std::numeric_limits<double>::quiet_NaN();
 }
 
+/// Nine columns, or as many more as it takes to keep the value apart from its name.
+std::string density_field(double density) {
+  if (!std::isfinite(density)) return " ?";
+  const std::string field = F<9, 3>(density);
+  return field.starts_with(' ') ? field : fmt::format(" {:.3f}", density);
+}
+
 }  // namespace
 
 void write_map_summary(Job& job, const RefinedStructure& structure, MapKind kind, const DensityMap& map,
@@ -78,9 +85,9 @@ void write_map_summary(Job& job, const RefinedStructure& structure, MapKind kind
   }
   if (structure.settings.acta) {
     CifWriter cif(job.cif);
-    cif.line("_refine_diff_density_max" + F<9, 3>(highest));
-    cif.line("_refine_diff_density_min" + F<9, 3>(deepest));
-    cif.line("_refine_diff_density_rms" + F<9, 3>(rms));
+    cif.line("_refine_diff_density_max" + density_field(highest));
+    cif.line("_refine_diff_density_min" + density_field(deepest));
+    cif.line("_refine_diff_density_rms" + density_field(rms));
   }
 }
 
