@@ -89,8 +89,9 @@ void RecordBuilder::add_pair(const AtomPair& pair) {
 void RecordBuilder::add_atom_set(std::vector<AtomIndex> atoms) {
   switch (instruction_.keyword) {
     case Keyword::ncsy:
-      return resolved_.equal_distances.push_back(
-          {NcsyRecord{truncated(number(0)), number(1), number(2), std::move(atoms)}});
+      resolved_.equal_distances.emplace_back(
+          NcsyRecord{truncated(number(0)), number(1), number(2), std::move(atoms)});
+      return;
     case Keyword::exyz:
       return resolved_.finished.exyz.push_back(shared_values(std::move(atoms)));
     case Keyword::eadp:
