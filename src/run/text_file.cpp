@@ -15,9 +15,16 @@ namespace {
 
 constexpr std::size_t flush_threshold = 1 << 16;
 
+/// A file of its own under `name`, even when another run of the same job makes one at the same moment.
 int create_anew(const std::string& name) {
-  ::unlink(name.c_str());
-  return ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  constexpr int attempts = 100;
+  int descriptor = -1;
+  for (int attempt = 0; attempt < attempts && descriptor < 0; ++attempt) {
+    ::unlink(name.c_str());
+    descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor < 0 && errno != EEXIST) break;
+  }
+  return descriptor;
 }
 
 bool write_all(int descriptor, std::string_view text) {
@@ -68,7 +75,8 @@ void TextFile::replace_with(std::string_view text) {
     pending_ = text;
     return;
   }
-  const std::string beside = name_ + ".new";
+  // Named for this process, so that two runs of one job in one folder never take each other's half-written file.
+  const std::string beside = fmt::format("{}.{}.new", name_, ::getpid());
   const int replacement = create_anew(beside);
   if (replacement < 0) fail();
   if (!write_all(replacement, text) || std::rename(beside.c_str(), name_.c_str()) != 0) {

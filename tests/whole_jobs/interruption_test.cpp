@@ -61,6 +61,15 @@ TEST(Interruption, AnOutputFileThatCannotBeMadeIsNamed) {
   EXPECT_THAT(run.console, HasSubstr("  CANNOT OPEN FILE job.cif"));
 }
 
+TEST(Interruption, TwoRunsOfOneJobAtOnceBothFinishWithAWholeModel) {
+  const ScratchJob job = example_with("L.S. 10");
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    const RunResult run = job.run_shell("\"$KORVAN\" job >first.out & \"$KORVAN\" job && wait $!");
+    ASSERT_EQ(run.status, 0) << run.console << job.read("first.out");
+    expect_model_that_runs_again(run.results);
+  }
+}
+
 TEST(Repeatability, TwoJobsInOneFolderAtOnceGiveTheSameBytes) {
   const ScratchJob job = example_with("WPDB -2\nMERG 0\nBUMP\nSIMU");
   std::string many_blocks;
