@@ -75,7 +75,8 @@ void TextFile::replace_with(std::string_view text) {
     pending_ = text;
     return;
   }
-  // Named for this process, so that two runs of one job in one folder never take each other's half-written file.
+  // Named for this process, so that two runs of one job in one folder never take each other's unfinished
+  // file.
   const std::string beside = fmt::format("{}.{}.new", name_, ::getpid());
   const int replacement = create_anew(beside);
   if (replacement < 0) fail();
