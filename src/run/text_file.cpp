@@ -75,8 +75,7 @@ void TextFile::replace_with(std::string_view text) {
     pending_ = text;
     return;
   }
-  // Named for this process, so that two runs of one job in one folder never take each other's unfinished
-  // file.
+  // Named for this process: two runs of one job in one folder never take each other's unfinished file.
   const std::string beside = fmt::format("{}.{}.new", name_, ::getpid());
   const int replacement = create_anew(beside);
   if (replacement < 0) fail();
