@@ -141,15 +141,14 @@ void RestraintSummary::list_displacement_pairs(std::string_view heading,
   if (!wanted_) return;
   constexpr double sigma_tolerance = 1e-4;
   constexpr double too_weak_to_list = 99.8;
-  constexpr std::size_t full_line = 92;
+  constexpr std::size_t full_line = 92;  ///< with the leading blank
   for (const auto& [sigma, members] : sigma_classes(pairs, sigma_tolerance)) {
     if (sigma >= too_weak_to_list) break;
-    const std::string start = F<8, 4>(sigma);
+    const std::string start = ' ' + F<8, 4>(sigma);
     std::string text = start;
     for (const std::size_t member : members) {
       text += pair_item({pairs[member].first, pairs[member].second});
-      if (text.size() >= full_line || member == members.back())
-        line(heading, ' ' + std::exchange(text, start));
+      if (text.size() >= full_line || member == members.back()) line(heading, std::exchange(text, start));
     }
   }
 }

@@ -277,15 +277,30 @@ TEST(RestraintSummary, ListsEachKindUnderItsHeadingFromMore2) {
 )"));
 }
 
-TEST(RestraintSummary, LongGroupsContinueUnderTheirFirstPair) {
-  std::string cards = "MORE 2\n";
-  std::string first_line = "     1.5000  0.0200";
+TEST(RestraintSummary, LongLinesAreContinued) {
+  std::string dfix = "MORE 2\n";
+  std::string dfix_line = "     1.5000  0.0200";
   for (int i = 0; i < 10; ++i) {
-    cards += "DFIX 1.5 C1 C2\n";
-    first_line += "   C1 - C2";
+    dfix += "DFIX 1.5 C1 C2\n";
+    dfix_line += "   C1 - C2";
   }
-  EXPECT_THAT(generated(cards + "DFIX 1.5 C2 C3").job.listing.text(),
-              EndsWith(first_line + '\n' + std::string(19, ' ') + "   C2 - C3\n"));
+  // C10 with six neighbours at 1.5 A, and C2 and C3 in line beyond C11.
+  std::string octahedron = atom_at("C10", {0, 0, 0});
+  const Cartesian corners[] = {{1.5, 0, 0},  {-1.5, 0, 0}, {0, 1.5, 0},
+                               {0, -1.5, 0}, {0, 0, 1.5},  {0, 0, -1.5}};
+  for (int i = 0; i < 6; ++i) octahedron += atom_at(fmt::format("C{}", 11 + i), corners[i]);
+  octahedron += atom_at("C2", {3, 0, 0}) + atom_at("C3", {4.5, 0, 0});
+
+  const std::pair<std::string, std::string> cases[] = {
+      {dfix + "DFIX 1.5 C2 C3\n" + butanol, dfix_line + '\n' + std::string(19, ' ') + "   C2 - C3\n"},
+      // The first line reaches 92 characters with its leading blank.
+      {"MORE 2\nSIMU 0.04 0.04 1.8\n" + octahedron,
+       "\n   0.0400   C10 - C11   C10 - C12   C10 - C13   C10 - C14   C10 - C15   C10 - C16   C11 - C2\n"
+       "   0.0400   C2 - C3\n"},
+  };
+  for (const auto& [cards, ending] : cases) {
+    EXPECT_THAT(generated(cards, "").job.listing.text(), EndsWith(ending)) << cards;
+  }
 }
 
 TEST(Restraints, ListsThatOutgrowTheirArrayStopTheRun) {
