@@ -36,11 +36,23 @@ std::string bond_table(const ConnectedModel& job) {
 }
 
 TEST(Distances, PairsAreGroupedByTargetAndSigma) {
-  const ConnectedModel job = generated(
-      "DANG 2.4 C1 C3\nDFIX 1.5 0.03 C3 C4\nDFIX 1.5 C2 C1\nDFIX -3 C1 O5\nDFIX 2.4 0.04 C2 C4\nDFIX 1.5 C2 "
-      "C3");
+  const std::pair<std::string, std::string> cases[] = {
+      {"DANG 2.4 C1 C3\nDFIX 1.5 0.03 C3 C4\nDFIX 1.5 C2 C1\nDFIX -3 C1 O5\n"
+       "DFIX 2.4 0.04 C2 C4\nDFIX 1.5 C2 C3",
+       "C1-O5 | C2-C1 C2-C3 | C3-C4 | C1-C3 C2-C4"},
+      // Targets within 2e-5 of each other are ordered by sigma.
+      {"DFIX 1.49999 0.03 C1 C2\nDFIX 1.5 0.01 C2 C3", "C2-C3 | C1-C2"},
+      // Each target is compared with the one before it, not with the first of the group.
+      {"DFIX 1.5 C1 C2\nDFIX 1.500008 C2 C3\nDFIX 1.500016 C3 C4", "C1-C2 C2-C3 C3-C4"},
+  };
+  for (const auto& [cards, expected] : cases) {
+    const ConnectedModel job = generated(cards);
+    EXPECT_EQ(job.records(job.restraints.distances), expected) << cards;
+  }
+
+  const ConnectedModel job = generated(cases[0].first);
   const std::vector<DistanceRestraint>& groups = job.restraints.distances;
-  ASSERT_EQ(job.records(groups), "C1-O5 | C2-C1 C2-C3 | C3-C4 | C1-C3 C2-C4");
+  ASSERT_EQ(groups.size(), 4);
   EXPECT_FALSE(groups[2].dang);
   EXPECT_TRUE(groups[3].dang);
   EXPECT_DOUBLE_EQ(groups[3].sigma, 0.04);
