@@ -59,11 +59,11 @@ void add_rigid_bond_term(TermCollector& terms, const DisplacementPair& pair) {
   const Vector6 along_bond = model.cell.recip_products().cwiseProduct(
       component_products(model.cell.fractional_gradient(bond.gradients[0])));
   const RestraintTerm term{RestraintType::delu, std::max(pair.sigma, least_similarity_sigma),
-                           along_bond.dot(second.u_aniso() - first.u_aniso())};
+                           along_bond.dot(first.u_aniso() - second.u_aniso())};
   list_if_disagreeable(terms, term, bond.atoms);
   terms.add(term, [&](SparseRow& row) {
-    add_tensor_derivatives(row, pair.first, -along_bond);
-    add_tensor_derivatives(row, pair.second, along_bond);
+    add_tensor_derivatives(row, pair.first, along_bond);
+    add_tensor_derivatives(row, pair.second, -along_bond);
   });
 }
 

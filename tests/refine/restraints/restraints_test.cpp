@@ -132,7 +132,7 @@ TEST(RestraintTerms, TermsAreWeightedAndCounted) {
       {"FVAR 1 0.4 0.3\nSUMP 1 0.1 1 2 1 1 1 3", {-6}, 36},
       {"FVAR 1 0.4\nSUMP 1 0.1 1 2 1 3", {}, 0},
       {"BLOC 1\nDFIX 1.4 C1 C2\nDELU\nSIMU\nISOR", {5}, 25},
-      {"BLOC -1\nDFIX 1.4 C1 C2\nSADI C1 C2 C1 N3\nCHIV C1\nFLAT C1 > O4\nDELU 0.01 0", {3}, 9},
+      {"BLOC -1\nDFIX 1.4 C1 C2\nSADI C1 C2 C1 N3\nCHIV C1\nFLAT C1 > O4\nDELU 0.01 0", {-3}, 9},
   };
   for (const auto& [cards, weighted_deviations, sum_of_squares] : cases) {
     SCOPED_TRACE(cards);
@@ -164,7 +164,7 @@ TEST(RestraintTerms, DisagreeableTermsAndTheSummaryAreListed) {
                         0.3000    0.0200    SAME/SADI C1 C2 C1 O4  etc.
                         2.5200    0.1000    FLAT C1 C2 O4 N3
     2.5200    2.0000    0.5200    0.1000    CHIV C1 C2 N3 O4
-                        0.0300    0.0050    DELU C1 C2
+                       -0.0300    0.0050    DELU C1 C2
                        -0.0300    0.0050    SIMU N3 O4
                        -0.0400    0.0120    SIMU U11 C1 N3
                        -0.0200    0.0050    ISOR U11 C2
