@@ -28,14 +28,23 @@ MplaRecord plane_record(const AtomList& atoms, int count) {
           .from_flat = count < 0};
 }
 
+/// A DANG keeps its sigma negated, and a distance whose stored sigma is not positive is counted and labelled
+/// as one across an angle. So a negative sigma turns a DFIX into a DANG and a DANG into a DFIX, and a sigma
+/// of 0 makes either a DANG.
+bool is_dang(Keyword keyword, double sigma) {
+  const double stored_sigma = keyword == Keyword::dang ? -sigma : sigma;
+  return stored_sigma <= 0;
+}
+
 }  // namespace
 
 RecordBuilder::RecordBuilder(const InstructionRecord& instruction, ResolvedRecords& resolved)
     : instruction_(instruction), resolved_(resolved) {
   // These gather the pairs of all their residues in one record.
   if (instruction.keyword == Keyword::dfix || instruction.keyword == Keyword::dang) {
-    const bool dang = instruction.keyword == Keyword::dang ? number(1) >= 0 : number(1) <= 0;
-    resolved.distances.push_back({.distance = number(0), .sigma = std::abs(number(1)), .dang = dang});
+    resolved.distances.push_back({.distance = number(0),
+                                  .sigma = std::abs(number(1)),
+                                  .dang = is_dang(instruction.keyword, number(1))});
   } else if (instruction.keyword == Keyword::sadi) {
     resolved.equal_distances.emplace_back(SadiRecord{.sigma = number(0)});
   }

@@ -48,8 +48,13 @@ class ElementCheck {
   bool console_warned_ = false;
 };
 
-/// Joins the units of one sigma into groups. A group takes its pairs in the order in which repeated passes
-/// over the units would reach them, but only the units that share a pair with it are visited.
+/// Joins the units of one sigma into groups. A unit holds the pairs of a SADI card, or the two pairs that a
+/// SAME or NCSY comparison makes. This gives the same groups, with their pairs in the same order, as repeated
+/// passes over pairwise units (pair i equals pair j, for each i < j of a card) would. A whole card can stand
+/// for its pairwise units because they follow one another in every pass, and once one of its pairs is in the
+/// group they bring in all the others within that pass, in the order of `join_unit`; those left over add
+/// nothing in the next pass, so no card is split between groups. Only the units that share a pair with the
+/// group are visited: a later one in the same pass, an earlier one in the next.
 class Grouping {
  public:
   Grouping(const std::vector<Unit>& units, const std::vector<std::size_t>& members) {
