@@ -132,6 +132,7 @@ std::vector<IsotropyRestraint> generate_isor(const Model& model, const std::vect
     IsotropyRestraint terminal{isor.terminal_sigma};
     for (const AtomIndex i : named_or_all(model, isor.atoms)) {
       const AtomRecord& atom = model.atoms[i];
+      // One that stays isotropic gets no terms, whatever its AFIX code; one that waits for its ANIS does.
       if (!atom.stays_isotropic()) (atom.neighbours.size() >= 2 ? inner : terminal).atoms.push_back(i);
     }
     model_words.add(words::isor_record(inner.atoms.size()) + words::isor_record(terminal.atoms.size()));
