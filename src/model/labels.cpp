@@ -112,7 +112,10 @@ std::string value_esd_text(double value, std::optional<double> esd, int decimals
   int places = std::max(decimals, 0);
   double in_last_place = uncertainty * std::pow(10, places);
   for (; places < std::abs(decimals) + 2 && in_last_place <= 1.950001; ++places) in_last_place *= 10;
-  return fmt::format("{}({})", digits(places), rounded(in_last_place));
+  // The esd has nine columns, and shows as asterisks where it needs more (the bound only keeps the
+  // conversion defined).
+  const auto esd_digits = static_cast<long long>(std::min(in_last_place + 0.5, 1e18));
+  return fmt::format("{}({})", digits(places), without_blanks(I<9>(esd_digits)));
 }
 
 }  // namespace korvan

@@ -31,7 +31,8 @@ std::string cif_symmetry_code(const Model& model, AtomRef ref);
 std::string operator_text(const SymmetryOperator& op);
 
 /// Such as 1.235(3). Without an esd the value gets |decimals| decimals. With one, decimals are added until
-/// the esd shows as 2 to 19: up to two beyond a positive `decimals`, or from none to 2 + |decimals|.
+/// the esd shows as 2 to 19: up to two beyond a positive `decimals`, or from none to 2 + |decimals|. An esd
+/// of more than nine digits shows as nine asterisks.
 std::string value_esd_text(double value, std::optional<double> esd, int decimals);
 
 }  // namespace korvan

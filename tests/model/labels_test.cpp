@@ -16,6 +16,10 @@ TEST(Labels, ValueWithEsdGainsDecimalsUntilTheEsdShows) {
   EXPECT_EQ(value_esd_text(0.734189, 0.0000697, -4), "0.73419(7)");
   EXPECT_EQ(value_esd_text(0.5, std::nullopt, -2), "0.50");
   EXPECT_EQ(value_esd_text(4, 0, 0), "4");
+  // The esd's field holds nine digits.
+  EXPECT_EQ(value_esd_text(5, 999'999'999, 0), "5(999999999)");
+  EXPECT_EQ(value_esd_text(5, 2.5e9, 0), "5(*********)");
+  EXPECT_EQ(value_esd_text(0.5, 1e300, 2), "0.50(*********)");
 }
 
 TEST(Labels, OperatorsShowReducedFractions) {
