@@ -51,8 +51,8 @@ MergedReflection mean_of(std::span<const Equivalent> equivalents, const Model& m
     weights += weight;
     inverse_variance += 1 / squared(sigma);
   }
-  return {equivalents.back().unique.hkl, std::sqrt(std::max(0.0, weighted_fo2 / weights)),
-          1 / std::sqrt(inverse_variance), unique_structure_factor(model.symmetry, equivalents.back())};
+  return {equivalents.back().unique.hkl, weighted_fo2 / weights, 1 / std::sqrt(inverse_variance),
+          unique_structure_factor(model.symmetry, equivalents.back())};
 }
 
 }  // namespace
@@ -75,8 +75,8 @@ double merged_r1(const std::vector<MergedReflection>& merged) {
   double differences = 0;
   double amplitudes = 1e-6;
   for (const MergedReflection& reflection : merged) {
-    differences += std::abs(reflection.fo - reflection.fc());
-    amplitudes += reflection.fo;
+    differences += std::abs(reflection.fo() - reflection.fc());
+    amplitudes += reflection.fo();
   }
   return differences / amplitudes;
 }

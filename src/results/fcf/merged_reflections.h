@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <complex>
 #include <vector>
 
@@ -12,10 +14,11 @@ namespace korvan {
 /// effects of dispersion and twinning.
 struct MergedReflection {
   Miller hkl;
-  double fo = 0;
+  double fo2 = 0;    ///< negative where the measurement is below its background
   double sigma = 0;  ///< of Fo²
   std::complex<double> f_calc;
 
+  double fo() const { return std::sqrt(std::max(0.0, fo2)); }
   double fc() const { return std::sqrt(std::norm(f_calc)); }
 };
 

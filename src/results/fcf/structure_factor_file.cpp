@@ -128,11 +128,11 @@ std::string squeezed(const Fields&... fields) {
 std::string merged_line(const MergedReflection& reflection, const Settings& settings) {
   const Miller& hkl = reflection.hkl;
   const double scale = std::sqrt(settings.list_multiplier);
-  const double fo = scale * reflection.fo;
+  const double fo = scale * reflection.fo();
   const double fc = scale * reflection.fc();
   const double sigma_fo =
       scale / std::numbers::sqrt2 *
-      std::min(reflection.sigma / std::max(reflection.fo, 1e-4), std::sqrt(reflection.sigma));
+      std::min(reflection.sigma / std::max(reflection.fo(), 1e-4), std::sqrt(reflection.sigma));
   // The small offset keeps a phase of 0 from showing as 360, and one of 180 as 179.
   const double phase = std::fmod(degrees(std::arg(reflection.f_calc)) + 720.003, 360);
 
@@ -151,7 +151,8 @@ std::string merged_line(const MergedReflection& reflection, const Settings& sett
     case amplitude_pairs:
       return fmt::format("{}{}{}{} \n", index_fields(hkl), F<10, 2>(fo), F<10, 2>(fc), F<7, 2>(phase));
     default:
-      return squeezed(I<5>(hkl.h), I<5>(hkl.k), I<5>(hkl.l), F<14, 2>(squared(fo)),
+      return squeezed(I<5>(hkl.h), I<5>(hkl.k), I<5>(hkl.l),
+                      F<14, 2>(settings.list_multiplier * reflection.fo2),
                       F<14, 2>(settings.list_multiplier * reflection.sigma), F<14, 2>(fc), F<7, 1>(phase));
   }
 }

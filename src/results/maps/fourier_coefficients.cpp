@@ -11,11 +11,11 @@ namespace {
 double amplitude(const MergedReflection& reflection, MapKind kind, const std::optional<SimWeights>& weights) {
   switch (kind) {
     case MapKind::difference:
-      return reflection.fo - reflection.fc();
+      return reflection.fo() - reflection.fc();
     case MapKind::observed:
-      return reflection.fo;
+      return reflection.fo();
     case MapKind::doubled_difference:
-      return 2 * reflection.fo - reflection.fc();
+      return 2 * reflection.fo() - reflection.fc();
     case MapKind::sim_weighted:
       return weights->weighted_difference(reflection);
     case MapKind::sharpened:

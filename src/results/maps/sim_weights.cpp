@@ -82,8 +82,8 @@ double SimWeights::weighted_difference(const MergedReflection& reflection) const
   const auto [epsilon, centric] = symmetry_of(model_.symmetry, reflection.hkl);
   const double normalization =
       std::sqrt(level_at(place, inverse_mean_fo2_) * level_at(place, inverse_mean_fc2_));
-  const double x = 2 * reflection.fo * reflection.fc() * normalization / epsilon;
-  return figure_of_merit(x, centric) * reflection.fo -
+  const double x = 2 * reflection.fo() * reflection.fc() * normalization / epsilon;
+  return figure_of_merit(x, centric) * reflection.fo() -
          std::sqrt(level_at(place, d_squared_)) * reflection.fc();
 }
 

@@ -95,7 +95,7 @@ TEST_F(StructureFactorFile, OtherCodesListTheMergedWorkingReflections) {
             "   0   0   2      0.00      1.00 180.00 \n   1   2   3      9.03     10.00  53.13 \n");
   EXPECT_THAT(
       fcf_for(6, 4),
-      EndsWith(" _refln_phase_calc \n0 0 2 0.00 4.00 2.00 180.0\n1 2 3 326.15 28.28 20.00 53.1\n  \n"));
+      EndsWith(" _refln_phase_calc \n0 0 2 -8.00 4.00 2.00 180.0\n1 2 3 326.15 28.28 20.00 53.1\n  \n"));
   EXPECT_EQ(fcf_for(7), "");
   EXPECT_THAT(listing, HasSubstr("after merging"));
   EXPECT_EQ(fcf_for(0) + listing, "");

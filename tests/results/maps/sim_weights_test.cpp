@@ -26,10 +26,10 @@ TEST(SimWeights, FollowFromTheMeanIntensitiesAndTheShareOfTheCellThatIsModelled)
   const SimWeights weights({model, settings, restraints, data, outcome});
 
   // X = 2·Fo·Fc/(ε·√(64·16)) is 1 for the first two and 1/2 on the twofold axis.
-  EXPECT_NEAR(weights.weighted_difference({{1, 1, 1}, 8, 1, 2}), 0.446 * 8 - 2, 1e-6);
-  EXPECT_NEAR(weights.weighted_difference({{2, 0, 1}, 8, 1, 2}), 0.462117 * 8 - 2, 1e-5);
-  EXPECT_NEAR(weights.weighted_difference({{0, 2, 0}, 8, 1, 2}), 0.251625 * 8 - 2, 1e-6);
-  EXPECT_NEAR(weights.weighted_difference({{5, 5, 5}, 5, 1, 2}), 10 / 10.56 * 5 - 2, 1e-6);
+  EXPECT_NEAR(weights.weighted_difference({{1, 1, 1}, 64, 1, 2}), 0.446 * 8 - 2, 1e-6);
+  EXPECT_NEAR(weights.weighted_difference({{2, 0, 1}, 64, 1, 2}), 0.462117 * 8 - 2, 1e-5);
+  EXPECT_NEAR(weights.weighted_difference({{0, 2, 0}, 64, 1, 2}), 0.251625 * 8 - 2, 1e-6);
+  EXPECT_NEAR(weights.weighted_difference({{5, 5, 5}, 25, 1, 2}), 10 / 10.56 * 5 - 2, 1e-6);
   EXPECT_NEAR(weights.sharpening({1, 1, 1}), 1, 1e-6);
   EXPECT_NEAR(weights.sharpening({5, 5, 5}), 2, 1e-6);
 }
