@@ -55,6 +55,7 @@ void read_grid(const Card& card, Target to) {
 void read_fmap(const Card& card, Target to) {
   const double code = card.number(0, 2);
   require_in_range(std::abs(code) >= 1.9 && std::abs(code) <= 6.1);
+  card.expect_numbers(at_most(3));
   Fmap& fmap = to.settings.fmap;
   fmap = {rounded(code), rounded(card.number(1, fmap.axis)), truncated(card.number(2, fmap.sections))};
 }
@@ -65,6 +66,7 @@ void read_plan(const Card& card, Target to) {
   const bool molecules = peak_count < 0;
   to.settings.plan = {peak_count, card.number(1, molecules ? 0.5 : 0), card.number(2, molecules ? 2 : 3)};
   require_in_range(!molecules || to.settings.plan.d1 >= 0);
+  card.expect_numbers(at_most(3));
 }
 
 void read_omit_limits(const Card& card, Target to) {
@@ -78,6 +80,7 @@ void read_omit_limits(const Card& card, Target to) {
 void read_merg(const Card& card, Target to) {
   const double code = std::abs(card.number(0, 2));
   require_in_range(code <= 4.1);
+  card.expect_numbers(at_most(1));
   if (rounded(code) == 4) {
     for (ScatteringType& type : to.model.scattering_types) type.dispersion.imaginary = 0;
   }
@@ -128,6 +131,7 @@ void read_list(const Card& card, Target to) {
 
 void read_hklf(const Card& card, Target to) {
   require_in_range(std::abs(card.number(0)) <= 6.1);
+  card.expect_numbers(at_most(14));
   require_number_count(!CountRange{3, 9}.contains(card.numbers.size()));
   to.settings.hklf = {.code = truncated(card.number(0)),
                       .scale = card.number(1, 1),
@@ -181,16 +185,19 @@ struct SettingRow {
   void (*read)(const Card&, Target);
 };
 
+/// For the cards that check their first numbers before they count them.
+constexpr CountRange counted_when_read = any_count;
+
 constexpr SettingRow setting_table[] = {
     {Keyword::acta, at_most(1), read_acta},          {Keyword::bond, any_count, read_all_bonds},
     {Keyword::cgls, at_most(4), read_least_squares}, {Keyword::conf, any_count, read_all_torsions},
     {Keyword::damp, at_most(2), read_damp},          {Keyword::exti, any_count, read_exti},
-    {Keyword::fmap, at_most(3), read_fmap},          {Keyword::grid, at_most(6), read_grid},
-    {Keyword::hklf, at_most(14), read_hklf},         {Keyword::hope, at_most(1), read_hope},
+    {Keyword::fmap, counted_when_read, read_fmap},   {Keyword::grid, at_most(6), read_grid},
+    {Keyword::hklf, counted_when_read, read_hklf},   {Keyword::hope, at_most(1), read_hope},
     {Keyword::htab, at_most(1), read_htab_search},   {Keyword::list, at_most(2), read_list},
-    {Keyword::ls, at_most(4), read_least_squares},   {Keyword::merg, at_most(1), read_merg},
+    {Keyword::ls, at_most(4), read_least_squares},   {Keyword::merg, counted_when_read, read_merg},
     {Keyword::more, any_count, read_more},           {Keyword::omit, {1, 2}, read_omit_limits},
-    {Keyword::plan, at_most(3), read_plan},          {Keyword::shel, exactly(2), read_shel},
+    {Keyword::plan, counted_when_read, read_plan},   {Keyword::shel, exactly(2), read_shel},
     {Keyword::size, exactly(3), read_size},          {Keyword::stir, {1, 2}, read_stir},
     {Keyword::swat, any_count, read_swat},           {Keyword::temp, any_count, read_temp},
     {Keyword::time, any_count, read_time},           {Keyword::twin, any_count, read_twin},
