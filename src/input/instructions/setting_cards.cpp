@@ -57,7 +57,7 @@ void read_fmap(const Card& card, Target to) {
   require_in_range(std::abs(code) >= 1.9 && std::abs(code) <= 6.1);
   card.expect_numbers(at_most(3));
   Fmap& fmap = to.settings.fmap;
-  fmap = {rounded(code), rounded(card.number(1, fmap.axis)), truncated(card.number(2, fmap.sections))};
+  fmap = {truncated(code), rounded(card.number(1, fmap.axis)), truncated(card.number(2, fmap.sections))};
 }
 
 void read_plan(const Card& card, Target to) {

@@ -41,6 +41,8 @@ void reconcile_settings(Job& job, const Model& model, Settings& settings) {
   require(settings.least_squares.full_matrix() || settings.damp <= 1,
           "DAMP out of range for CGLS (shift multiplier > 1)");
   if (settings.acta) prepare_for_acta(settings);
+  // FMAP reads codes from 1.9 on, and the map is that of the whole part of the code, but there is no map 1.
+  require_in_range(std::abs(settings.fmap.code) != 1);
   if (settings.fmap.code != 0 && settings.plan.peak_count == 0) settings.plan.peak_count = 20;
 }
 

@@ -216,6 +216,8 @@ TEST(ReaderRefusals, SettingsThatExcludeEachOther) {
                       {"ACTA", "L.S. 0 INCOMPATIBLE WITH ACTA"},
                       {"ACTA\nL.S. 1\nOMIT 2", "OMIT INCOMPATIBLE WITH ACTA"},
                       {"ACTA\nL.S. 1\nFMAP 5", "FMAP  5 INCOMPATIBLE WITH ACTA"},
+                      {"ACTA\nL.S. 1\nFMAP 1.95", "FMAP  1 INCOMPATIBLE WITH ACTA"},
+                      {"FMAP -1.95", out_of_range},
                       {"FVAR 0", "BAD OVERALL SCALE"},
                       {"HTAB N1_$1 O1", "SYMMETRY TRANSFORMATION NOT PERMITTED FOR FIRST HTAB ATOM"},
                   });

@@ -37,6 +37,8 @@ TEST(SettingCards, MapsAndWhatActaImplies) {
       },
       {{"", "0 0 0 3 0 0"},
        {"FMAP -2\nLIST\nBOND", "-2 20 0 3 4 1"},
+       {"FMAP 2.6", "2 20 0 3 0 0"},
+       {"L.S. 1\nACTA\nFMAP -2.9", "2 20 0 3 4 1"},
        {"FMAP\nPLAN -7\nBOND $H\nBOND", "2 -7 0.5 2 0 2"},
        {"L.S. 1\nACTA", "2 20 0 3 4 1"},
        {"L.S. 1\nACTA 50\nLIST 6\nPLAN 5 1\nBOND $H", "2 5 1 3 6 2"}});
