@@ -22,13 +22,13 @@ ReflectionSymmetry symmetry_of(const SpaceGroup& symmetry, const Miller& hkl) {
   return result;
 }
 
-/// The share of the cell's scattering power that the atom list accounts for.
+/// The share of the cell's scattering power that the atom list accounts for, without dispersion.
 double modelled_share(const RefinedStructure& structure, double s_squared) {
   double whole_cell = 0;
   double modelled = 0;
   for (std::size_t i = 0; i < structure.model.scattering_types.size(); ++i) {
     const ScatteringType& type = structure.model.scattering_types[i];
-    const double f_squared = squared(type.form_factor.at(s_squared) + type.dispersion.real);
+    const double f_squared = squared(type.form_factor.at(s_squared));
     whole_cell += type.unit_count * f_squared;
     modelled += structure.outcome.atom_list_contents[i] * f_squared;
   }
