@@ -32,6 +32,20 @@ std::size_t through_connectivity(const Model& model);
 std::size_t through_restraints(const Model& model, const RestraintList& restraints);
 std::size_t through_batch_scales(const Model& model, const RestraintList& restraints);
 
+/// The words of A through the points at which the search for hydrogen atoms samples the density, when
+/// `through_batch_scales` are in use before them: a circle of 24 points, five words each, for each of
+/// `circles` groups, in the place of the omitted reflections and with 130 words to spare.
+constexpr std::size_t through_density_points(std::size_t through_batch_scales, std::size_t circles) {
+  return through_batch_scales + 24 * 5 * circles + 130;
+}
+
+/// The words of B that the structure factors of one run of reflections take before the first cycle: for each
+/// reflection, two for each scattering type and 13 more. A twinned structure takes its reflections 1255 at a
+/// time, others 252 at a time.
+constexpr std::size_t of_scale_runs(std::size_t scattering_types, bool twinned) {
+  return (2 * scattering_types + 13) * (twinned ? 1255 : 252);
+}
+
 /// The words of B that an instruction takes until its names are resolved.
 constexpr std::size_t instruction_record(std::size_t numbers, std::size_t names) {
   return 2 + numbers + 2 * names;

@@ -54,7 +54,7 @@ Refinement::Refinement(Job& job, Model& model, const Settings& settings, const R
       solver_(job, settings),
       last_cycle_(settings.least_squares.cycles),
       stir_d_(settings.stir.resolution) {
-  set_up_model(job, model, settings, data);
+  set_up_model(job, model, settings, restraints, data);
   create_requested_files(job, settings);
   outcome_.atom_list_contents = model.atom_list_contents();
   outcome_.esds.resize(model.atoms.size());

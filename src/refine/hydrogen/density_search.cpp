@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/labels.h"
+#include "model/word_count.h"
 #include "refine/agreement.h"
 #include "refine/hydrogen/ideal_geometry.h"
 #include "run/columns.h"
@@ -80,12 +81,16 @@ void place_at_maximum(Model& model, const HydrogenGroup& group, std::span<const 
 
 }  // namespace
 
-DensitySearch::DensitySearch(const Model& model, double temperature) {
+DensitySearch::DensitySearch(const Model& model, const RestraintList& restraints, double temperature) {
+  const std::size_t words_before_points = words::through_batch_scales(model, restraints);
   for (const HydrogenGroup& group : hydrogen_groups(model)) {
     if (!group.is_found_in_density()) continue;
     check_pivot(model, group);
     check_members(model, group);
-    if (at_origin(model.position(group.first))) add_circle(model, group, temperature);
+    if (!at_origin(model.position(group.first))) continue;
+    if (words::through_density_points(words_before_points, circles_.size() + 1) > words::array_a)
+      throw FatalError("ARRAY A TOO SMALL FOR THIS PROBLEM");
+    add_circle(model, group, temperature);
   }
 }
 

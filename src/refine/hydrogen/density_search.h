@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "model/restraint_list.h"
 #include "model/settings.h"
 #include "refine/hydrogen/hydrogen_groups.h"
 #include "run/text_file.h"
@@ -14,7 +15,8 @@ namespace korvan {
 /// hydrogen positions.
 class DensitySearch {
  public:
-  DensitySearch(const Model& model, double temperature);
+  /// The restraints take words of A, in which the points must fit.
+  DensitySearch(const Model& model, const RestraintList& restraints, double temperature);
 
   /// Where the density is needed; empty when there is no such group.
   const std::vector<Fractional>& candidate_points() const { return candidate_points_; }

@@ -1,14 +1,17 @@
 #include "refine/setup/set_up.h"
 
+#include "model/word_count.h"
 #include "refine/hydrogen/density_search.h"
 #include "refine/hydrogen/idealize.h"
 #include "refine/setup/cell_contents.h"
 #include "refine/setup/constraints.h"
 #include "refine/setup/trial_pass.h"
+#include "run/fatal_error.h"
 
 namespace korvan {
 
-void set_up_model(Job& job, Model& model, const Settings& settings, const ReflectionData& data) {
+void set_up_model(Job& job, Model& model, const Settings& settings, const RestraintList& restraints,
+                  const ReflectionData& data) {
   job.time_profile.switch_to(Stage::set_up_constraints);
   set_up_constraints(job.listing, model);
   start_rotating_groups(model, settings.temperature);
@@ -16,9 +19,11 @@ void set_up_model(Job& job, Model& model, const Settings& settings, const Reflec
     list_default_xh_distances(job.listing, settings.temperature);
 
   job.time_profile.switch_to(Stage::scale_and_hydrogen_search);
-  const DensitySearch search(model, settings.temperature);
+  const DensitySearch search(model, restraints, settings.temperature);
   const bool scale_unknown = std::abs(model.osf_squared - 1) < 1e-5;
   if (scale_unknown || !search.candidate_points().empty()) {
+    if (words::of_scale_runs(model.scattering_types.size(), settings.twin.has_value()) > words::array_b)
+      throw FatalError("ARRAY B TOO SMALL FOR THIS PROBLEM");
     const TrialResult trial = trial_pass(job, model, settings, data, search.candidate_points());
     if (scale_unknown && std::isnormal(trial.osf_squared)) model.osf_squared = trial.osf_squared;
     search.place_groups(job.listing, model, settings, trial.densities);
