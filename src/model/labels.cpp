@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <unordered_map>
 
 #include "run/columns.h"
 #include "run/numbers.h"
@@ -57,9 +58,16 @@ std::string with_labels(std::string text, const Model& model, std::span<const At
   return text;
 }
 
-std::string cif_label(const Model& model, AtomRef ref) {
-  const AtomRecord& atom = model.source(ref);
-  return with_suffix(display_name(model, atom), residue_text(atom.residue_number));
+CifLabels::CifLabels(const Model& model) : model_(model) {
+  std::unordered_map<std::string, int> uses;
+  labels_.reserve(model.atoms.size());
+  for (const AtomRecord& atom : model.atoms) {
+    labels_.push_back(with_suffix(display_name(model, atom), residue_text(atom.residue_number)));
+    ++uses[labels_.back()];
+  }
+  for (AtomIndex i = 0; i < labels_.size(); ++i) {
+    if (uses[labels_[i]] > 1) labels_[i] = atom_label(model, i);
+  }
 }
 
 std::string plain_label(NameWord name, int residue_number) {

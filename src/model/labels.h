@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "model/model.h"
 
@@ -18,8 +19,19 @@ std::string atom_label(const Model& model, AtomRef ref);
 std::string with_labels(std::string text, const Model& model, std::span<const AtomRef> atoms,
                         std::size_t length);
 
-/// The label of the atom or of a copy's source, without the letter of its PART.
-std::string cif_label(const Model& model, AtomRef ref);
+/// The labels by which the CIF names atoms: the label of the atom, or of a copy's source, without the letter
+/// of its PART, save where two atoms would then share one. A label is the key of the atom-site loop, so
+/// those atoms keep their letters.
+class CifLabels {
+ public:
+  explicit CifLabels(const Model& model);
+
+  const std::string& operator()(AtomRef ref) const { return labels_[model_.source_index(ref)]; }
+
+ private:
+  const Model& model_;
+  std::vector<std::string> labels_;  ///< by atom
+};
 
 /// The name as it was read, and "_" and the residue number when there is one. The peak lists use it.
 std::string plain_label(NameWord name, int residue_number);

@@ -39,10 +39,31 @@ TEST(Labels, AtomsAndCopiesCarryResidueCodeAndPart) {
   EXPECT_EQ(atom_label(model, 0), "CL1");
   EXPECT_EQ(atom_label(model, 1), "Cl1_12b");
   EXPECT_EQ(atom_label(model, AtomRef::copy(0)), "Cl1_12$3b");
-  EXPECT_EQ(cif_label(model, AtomRef::copy(0)), "Cl1_12");
+  EXPECT_EQ(CifLabels(model)(AtomRef::copy(0)), "Cl1_12");
   EXPECT_EQ(cif_symmetry_code(model, 0), ".");
   EXPECT_EQ(cif_symmetry_code(model, AtomRef::copy(0)), "4_645");
   EXPECT_EQ(cif_symmetry_code(model, AtomRef::copy(1)), "?");
+}
+
+TEST(Labels, CifLabelsKeepThePartLetterOnlyWhereTheyWouldRepeat) {
+  Model model;
+  model.scattering_types = {{.name = NameWord("C")}};
+  model.atoms = {{.name = NameWord("C1"), .part = 1},
+                 {.name = NameWord("C1"), .part = 2},
+                 {.name = NameWord("C1"), .residue_number = 12, .part = 1},
+                 {.name = NameWord("C2"), .part = 1},
+                 {.name = NameWord("C3")},
+                 {.name = NameWord("C3"), .part = 1}};
+  model.equivalent_atoms = {{1, {-Matrix3::Identity(), {}}, 4}};
+
+  const CifLabels labels(model);
+  EXPECT_EQ(labels(0), "C1_a");
+  EXPECT_EQ(labels(1), "C1_b");
+  EXPECT_EQ(labels(AtomRef::copy(0)), "C1_b");
+  EXPECT_EQ(labels(2), "C1_12");
+  EXPECT_EQ(labels(3), "C2");
+  EXPECT_EQ(labels(4), "C3");
+  EXPECT_EQ(labels(5), "C3_a");
 }
 
 }  // namespace

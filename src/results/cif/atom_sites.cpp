@@ -77,7 +77,7 @@ std::string quantity_texts(const AtomRecord& atom, const EsdRecord& esd, std::si
   return texts;
 }
 
-std::vector<std::string> site_rows(const RefinedStructure& structure) {
+std::vector<std::string> site_rows(const RefinedStructure& structure, const CifLabels& labels) {
   const Model& model = structure.model;
   const std::vector<std::string> restrained = restraint_flags(model.atoms.size(), structure.restraints);
   const auto assemblies = disorder_assemblies(model.atoms, structure.outcome.riding_links);
@@ -89,23 +89,23 @@ std::vector<std::string> site_rows(const RefinedStructure& structure) {
     const Site site = site_of(model, atom, esd);
     const double u_esd = atom.anisotropic ? esd.u_equivalent : esd.quantities[quantity::u11];
     const char assembly = assemblies[i] ? static_cast<char>('A' + *assemblies[i] % 26) : '.';
-    rows.push_back(fmt::format("{} {}{} {} {} {} {} {} {} {} {}", cif_value(cif_label(model, i)),
-                               cif_value(type_symbol(model.type_of(atom))),
-                               quantity_texts(atom, esd, quantity::x, quantity::sof, -4),
-                               value_esd_text(model.u_equivalent(atom), u_esd, -3),
-                               atom.anisotropic ? "Uani" : "Uiso", occupancy_text(site),
-                               site.site_symmetry_count, atom.afix_code.places_hydrogen() ? "calc" : "d",
-                               refinement_flags(atom, site, restrained[i]), assembly,
-                               atom.part == 0 ? "." : std::to_string(atom.part)));
+    rows.push_back(fmt::format(
+        "{} {}{} {} {} {} {} {} {} {} {}", cif_value(labels(i)), cif_value(type_symbol(model.type_of(atom))),
+        quantity_texts(atom, esd, quantity::x, quantity::sof, -4),
+        value_esd_text(model.u_equivalent(atom), u_esd, -3), atom.anisotropic ? "Uani" : "Uiso",
+        occupancy_text(site), site.site_symmetry_count, atom.afix_code.places_hydrogen() ? "calc" : "d",
+        refinement_flags(atom, site, restrained[i]), assembly,
+        atom.part == 0 ? "." : std::to_string(atom.part)));
   }
   return rows;
 }
 
-std::vector<std::string> anisotropic_rows(const Model& model, std::span<const EsdRecord> esds) {
+std::vector<std::string> anisotropic_rows(const Model& model, const CifLabels& labels,
+                                          std::span<const EsdRecord> esds) {
   std::vector<std::string> rows;
   for (AtomIndex i = 0; i < model.atoms.size(); ++i) {
     if (!model.atoms[i].anisotropic) continue;
-    rows.push_back(cif_value(cif_label(model, i)) +
+    rows.push_back(cif_value(labels(i)) +
                    quantity_texts(model.atoms[i], esds[i], quantity::u11, quantity::count, -3));
   }
   return rows;
@@ -114,15 +114,16 @@ std::vector<std::string> anisotropic_rows(const Model& model, std::span<const Es
 }  // namespace
 
 void write_atom_sites(CifWriter& cif, const RefinedStructure& structure) {
+  const CifLabels labels(structure.model);
   cif.loop({"_atom_site_label", "_atom_site_type_symbol", "_atom_site_fract_x", "_atom_site_fract_y",
             "_atom_site_fract_z", "_atom_site_U_iso_or_equiv", "_atom_site_adp_type", "_atom_site_occupancy",
             "_atom_site_symmetry_multiplicity", "_atom_site_calc_flag", "_atom_site_refinement_flags",
             "_atom_site_disorder_assembly", "_atom_site_disorder_group"},
-           site_rows(structure));
+           site_rows(structure, labels));
   cif.loop(
       {"_atom_site_aniso_label", "_atom_site_aniso_U_11", "_atom_site_aniso_U_22", "_atom_site_aniso_U_33",
        "_atom_site_aniso_U_23", "_atom_site_aniso_U_13", "_atom_site_aniso_U_12"},
-      anisotropic_rows(structure.model, structure.outcome.esds));
+      anisotropic_rows(structure.model, labels, structure.outcome.esds));
 }
 
 }  // namespace korvan
