@@ -80,7 +80,7 @@ struct Outcome {
   std::vector<FinalReflectionBlock> blocks;
   FinalAgreement agreement;
   ShiftStatistics shift_stats;
-  FlackParameter flack;
+  std::optional<FlackParameter> flack;  ///< none when no absolute-structure parameter was estimated
   double exti_esd = 0;
   std::vector<EsdRecord> esds;                         ///< by atom
   std::vector<std::optional<AtomIndex>> riding_links;  ///< by atom: the atom whose coordinates it follows

@@ -192,11 +192,12 @@ void write_extinction(CifWriter& cif, std::optional<double> exti, double esd) {
   }
 }
 
-void write_absolute_structure(CifWriter& cif, const FlackParameter& flack) {
+void write_absolute_structure(CifWriter& cif, const std::optional<FlackParameter>& flack) {
   constexpr double limit = 9.99;
   cif.long_item("_refine_ls_abs_structure_details", "'Flack H D (1983), Acta Cryst. A39, 876-881'");
-  cif.item("_refine_ls_abs_structure_Flack",
-           value_esd_text(std::clamp(flack.x, -limit, limit), std::min(flack.esd, limit), -2));
+  cif.item(
+      "_refine_ls_abs_structure_Flack",
+      flack ? value_esd_text(std::clamp(flack->x, -limit, limit), std::min(flack->esd, limit), -2) : "?");
 }
 
 void write_agreement(CifWriter& cif, const FinalAgreement& agreement, const ShiftStatistics& shifts) {
