@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 
 #include "run/columns.h"
 #include "run/fatal_error.h"
@@ -25,6 +26,16 @@ int create_anew(const std::string& name) {
     if (descriptor < 0 && errno != EEXIST) break;
   }
   return descriptor;
+}
+
+/// Makes a rename in the folder of `name` last through a power cut. A folder that cannot be synced still
+/// holds under the name the old file or the new one, each whole.
+void sync_folder_of(const std::string& name) {
+  const std::filesystem::path folder = std::filesystem::path(name).parent_path();
+  const int descriptor = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) return;
+  ::fsync(descriptor);
+  ::close(descriptor);
 }
 
 bool write_all(int descriptor, std::string_view text) {
@@ -75,15 +86,18 @@ void TextFile::replace_with(std::string_view text) {
     pending_ = text;
     return;
   }
-  // Named for this process: two runs of one job in one folder never take each other's unfinished file.
+  // Named for this process: two runs of one job in one folder never take each other's unfinished file. It is
+  // on the disk before it takes the name, or a power cut could leave the name to an empty file.
   const std::string beside = fmt::format("{}.{}.new", name_, ::getpid());
   const int replacement = create_anew(beside);
   if (replacement < 0) fail();
-  if (!write_all(replacement, text) || std::rename(beside.c_str(), name_.c_str()) != 0) {
+  if (!write_all(replacement, text) || ::fsync(replacement) != 0 ||
+      std::rename(beside.c_str(), name_.c_str()) != 0) {
     ::close(replacement);
     ::unlink(beside.c_str());
     fail();
   }
+  sync_folder_of(name_);
   pending_.clear();
   if (::close(std::exchange(descriptor_, replacement)) != 0) fail();
 }
