@@ -26,8 +26,7 @@ bool belongs_in_main_file(const Card& card) {
 /// An atom and a generated hydrogen atom for each line. Room that stays empty costs nothing, while moving a
 /// large atom table as it grows takes longer than reading it.
 std::size_t likely_atom_limit(const InputFile& file) {
-  const auto lines = static_cast<std::size_t>(std::ranges::count(file.rest(), '\n'));
-  return std::min(2 * lines, words::array_a / words::per_atom);
+  return std::min(2 * file.lines_left(), words::array_a / words::per_atom);
 }
 
 /// Hands each card to the reader of its kind.

@@ -5,6 +5,12 @@
 #include <fstream>
 
 namespace korvan {
+namespace {
+
+/// LF, or CR: a lone CR, as old Mac files have it, ends a line as CRLF does.
+bool is_line_end(char c) { return c == '\n' || c == '\r'; }
+
+}  // namespace
 
 std::optional<InputFile> InputFile::open(const std::string& name) {
   std::error_code error;
@@ -20,12 +26,21 @@ std::optional<InputFile> InputFile::open(const std::string& name) {
 
 std::optional<std::string_view> InputFile::next_line() {
   constexpr std::size_t columns = 80;
-  std::string_view line = rest();
-  if (line.empty()) return std::nullopt;
-  line = line.substr(0, line.find('\n'));
-  position_ = std::min(position_ + line.size() + 1, content_.size());
-  if (line.ends_with('\r')) line.remove_suffix(1);
-  return line.substr(0, columns);
+  const std::string_view rest = this->rest();
+  if (rest.empty()) return std::nullopt;
+  const auto length = static_cast<std::size_t>(std::ranges::find_if(rest, is_line_end) - rest.begin());
+  const bool crlf = rest.substr(length).starts_with("\r\n");
+  position_ = std::min(position_ + length + (crlf ? 2 : 1), content_.size());
+  return rest.substr(0, std::min(length, columns));
+}
+
+std::size_t InputFile::lines_left() const {
+  const std::string_view rest = this->rest();
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    if (is_line_end(rest[i]) && !rest.substr(i).starts_with("\r\n")) ++count;
+  }
+  return count;
 }
 
 FatalError cannot_open_file(const std::string& name) {

@@ -10,7 +10,7 @@
 
 namespace korvan {
 
-/// A text file that is read line by line. Lines may end in LF or CRLF.
+/// A text file that is read line by line. Lines may end in LF, CRLF or CR.
 class InputFile {
  public:
   InputFile() = default;
@@ -21,6 +21,9 @@ class InputFile {
 
   /// The first 80 columns of the next line, without its line end; nothing at the end of the file.
   std::optional<std::string_view> next_line();
+
+  /// The number of line ends that have not been read yet.
+  std::size_t lines_left() const;
 
   /// All that has not been read yet.
   std::string_view rest() const { return std::string_view(content_).substr(position_); }
