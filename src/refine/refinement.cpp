@@ -162,7 +162,11 @@ ParameterList Refinement::begin_pass(Pass pass) {
 
 void Refinement::write_model(const ParameterList& parameters) {
   job_.results.replace_with(results_file_text(cards_, model_, settings_.weights, parameters));
-  if (settings_.wpdb_code != 0) job_.pdb.replace_with(pdb_file_text(model_, settings_.wpdb_code));
+  if (settings_.wpdb_code != 0) {
+    PdbFile pdb = pdb_file(model_, settings_.wpdb_code);
+    job_.pdb.replace_with(pdb.text);
+    outcome_.last_pdb_residue_number = pdb.last_residue_number;
+  }
   job_.listing.flush();
 }
 

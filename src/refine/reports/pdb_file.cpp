@@ -31,6 +31,18 @@ std::string name_columns(const AtomRecord& atom, bool with_part) {
   return A<4>((atom.name[1] == ' ' ? " " : "") + std::string(atom.name.field())) + part_letters[part];
 }
 
+/// A reader that finds no element in columns 77 and 78 takes it from the name: CA for calcium, OG for
+/// oganesson. The type gives it as the CIF describes the type: its first letter, and the second when that is
+/// a letter too. `end` is the last column written before.
+std::string element_columns(const ScatteringType& type, std::size_t end) {
+  constexpr std::size_t last_column = 78;
+  const auto is_letter = [](char c) { return c >= 'A' && c <= 'Z'; };
+  const NameWord name = type.name;
+  if (!is_letter(name[0])) return "";
+  const std::string symbol = is_letter(name[1]) ? std::string{name[0], name[1]} : std::string{name[0]};
+  return fmt::format("{:>{}}", symbol, last_column - end);
+}
+
 std::string anisou_columns(const Model& model, const AtomRecord& atom) {
   const Matrix3 u = 1e4 * model.cell.cartesian_displacement(atom.u_aniso());
   std::string columns;
@@ -41,7 +53,9 @@ std::string anisou_columns(const Model& model, const AtomRecord& atom) {
 
 }  // namespace
 
-std::string pdb_file_text(const Model& model, int wpdb_code) {
+PdbFile pdb_file(const Model& model, int wpdb_code) {
+  constexpr std::size_t end_of_atom = 66;
+  constexpr std::size_t end_of_anisou = 70;
   TextFile file;
   write_cell(file, model.cell);
   int serial = 0;
@@ -51,12 +65,15 @@ std::string pdb_file_text(const Model& model, int wpdb_code) {
     const std::string identity =
         fmt::format("{} {}{}", I<5>(++serial), name_columns(atom, std::abs(wpdb_code) <= 2),
                     residue_columns(atom, residue_number));
-    file.line("ATOM  {}    {}{}{}", identity, F<8, 3>(model.cell.orthogonalize(atom.position())),
-              F<6, 3>(atom.occupancy()), F<6, 2>(eight_pi_squared * model.u_equivalent(atom)));
+    const ScatteringType& type = model.type_of(atom);
+    file.line("ATOM  {}    {}{}{}{}", identity, F<8, 3>(model.cell.orthogonalize(atom.position())),
+              F<6, 3>(atom.occupancy()), F<6, 2>(eight_pi_squared * model.u_equivalent(atom)),
+              element_columns(type, end_of_atom));
     if (atom.anisotropic && std::abs(wpdb_code) == 2)
-      file.line("ANISOU{}  {}", identity, anisou_columns(model, atom));
+      file.line("ANISOU{}  {}{}", identity, anisou_columns(model, atom),
+                element_columns(type, end_of_anisou));
   }
-  return file.text();
+  return {file.text(), residue_number};
 }
 
 }  // namespace korvan

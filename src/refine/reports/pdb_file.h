@@ -6,8 +6,14 @@
 
 namespace korvan {
 
+/// The coordinate file as a pass writes it, before the waters of the map are appended.
+struct PdbFile {
+  std::string text;
+  int last_residue_number = 0;  ///< of the atom written last, water included
+};
+
 /// The model in Protein Data Bank format. A negative `wpdb_code` includes the hydrogen atoms; ±2 adds the
 /// anisotropic displacements, and ±3 leaves out the letters of the PARTs.
-std::string pdb_file_text(const Model& model, int wpdb_code);
+PdbFile pdb_file(const Model& model, int wpdb_code);
 
 }  // namespace korvan

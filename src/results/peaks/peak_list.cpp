@@ -144,9 +144,11 @@ void list_peak_distances(TextFile& listing, const PeakDistances& distances) {
   }
 }
 
-void write_water(Job& job, const Model& model, const Settings& settings, std::span<const ListedPeak> peaks) {
+/// The coordinate file numbers these waters on from its last residue, and never as a residue of the model.
+void write_water(Job& job, const Model& model, const Settings& settings, int last_pdb_residue_number,
+                 std::span<const ListedPeak> peaks) {
   std::size_t serial = model.atoms.size();
-  int residue_number = 0;
+  int residue_number = last_pdb_residue_number;
   for (const AtomRecord& atom : model.atoms) residue_number = std::max(residue_number, atom.residue_number);
 
   for (std::size_t i = 0; i < peaks.size(); ++i) {
@@ -155,21 +157,22 @@ void write_water(Job& job, const Model& model, const Settings& settings, std::sp
     const double occupancy = peak.occupancy * (peaks[i].half_occupied ? 0.5 : 1);
     job.results.line("{}", water_peak_line(i, peak, fixed_code + occupancy));
     if (settings.wpdb_code == 0) continue;
-    job.pdb.line("ATOM  {}  W   HOH{}    {}{} 50.00", I<5>(++serial), I<6>(++residue_number),
+    job.pdb.line("ATOM  {}  W   HOH{}    {}{} 50.00           O", I<5>(++serial), I<6>(++residue_number),
                  F<8, 3>(model.cell.orthogonalize(peak.position)), F<6, 3>(occupancy));
   }
 }
 
 }  // namespace
 
-void report_peak_list(Job& job, const Model& model, const Settings& settings, std::span<const Peak> peaks) {
+void report_peak_list(Job& job, const Model& model, const Settings& settings, int last_pdb_residue_number,
+                      std::span<const Peak> peaks) {
   std::vector<ListedPeak> listed = relate_to_atoms(peaks, model, settings.plan);
   list_peaks(job.listing, model, listed);
   list_peak_distances(job.listing, relate_to_each_other(listed, model, settings.plan));
 
   const bool wants_water = std::abs(settings.plan.d1) > 0.1;
   if (wants_water) {
-    write_water(job, model, settings, listed);
+    write_water(job, model, settings, last_pdb_residue_number, listed);
     return;
   }
   for (std::size_t i = 0; i < listed.size(); ++i) {

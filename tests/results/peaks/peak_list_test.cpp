@@ -17,7 +17,7 @@ void report(Job& job, std::string_view group, std::string_view atoms, const Plan
   Settings settings;
   settings.plan = plan;
   settings.wpdb_code = 1;
-  report_peak_list(job, read_model(instructions_in(group, atoms)), settings, peaks);
+  report_peak_list(job, read_model(instructions_in(group, atoms)), settings, 0, peaks);
 }
 
 TEST(PeakList, MovesEachPeakToItsNearestAtomAndListsTheShortDistances) {
@@ -61,8 +61,8 @@ TEST(PeakList, WritesOnlyThePeaksThatCanBeWater) {
             "Q1    4   0.5000  0.5000  0.7800  11.00000  0.75    6.00\n"
             "Q6    4   0.2000  0.5000  0.5500  11.00000  0.75    1.00\n");
   EXPECT_EQ(job.pdb.text(),
-            "ATOM      4  W   HOH    13       5.000   5.000   7.800 1.000 50.00\n"
-            "ATOM      5  W   HOH    14       2.000   5.000   5.500 1.000 50.00\n");
+            "ATOM      4  W   HOH    13       5.000   5.000   7.800 1.000 50.00           O\n"
+            "ATOM      5  W   HOH    14       2.000   5.000   5.500 1.000 50.00           O\n");
 }
 
 TEST(PeakList, WaterNearItsOwnImageStandsOnlyBesideAHalfOccupiedSpecialSite) {
