@@ -133,6 +133,12 @@ CifBlock::CifBlock(std::string_view text) {
 
 bool CifBlock::has(std::string_view data_name) const { return items_.contains(lower_case(data_name)); }
 
+std::vector<std::string> CifBlock::names() const {
+  std::vector<std::string> names;
+  for (const auto& item : items_) names.push_back(item.first);
+  return names;
+}
+
 const std::vector<std::string>& CifBlock::column(std::string_view data_name) const {
   require(has(data_name), "no such item", data_name);
   return items_.at(lower_case(data_name));

@@ -28,6 +28,9 @@ class CifBlock {
   const std::string& name() const { return name_; }
   bool has(std::string_view data_name) const;
 
+  /// The names of all items, in lower case.
+  std::vector<std::string> names() const;
+
   /// The values of a looped item, without their delimiters. Throws when there is no such item.
   const std::vector<std::string>& column(std::string_view data_name) const;
 

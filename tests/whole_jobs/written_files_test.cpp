@@ -1,0 +1,269 @@
+// Faults that the files of real jobs once showed, each with the job that showed it. The files are read as
+// outside programs read them.
+
+#include <gmock/gmock.h>
+
+#include <functional>
+#include <map>
+#include <set>
+
+#include "run/columns.h"
+#include "run/numbers.h"
+#include "support/cif_reader.h"
+#include "support/peptide.h"
+#include "support/scratch_job.h"
+#include "support/simulation.h"
+
+namespace korvan::testing {
+namespace {
+
+using ::testing::Contains;
+
+using Files = std::map<std::string, std::string>;  ///< by name, job.ins and job.hkl among them
+
+std::string example_with(const std::string& from, const std::string& to) {
+  return replaced(project_file("examples/serinamide.ins"), from, to);
+}
+
+Files example(const std::string& instructions = project_file("examples/serinamide.ins")) {
+  return {{"job.ins", instructions}, {"job.hkl", project_file("examples/serinamide.hkl")}};
+}
+
+/// The job's files, after a run.
+class FinishedJob {
+ public:
+  explicit FinishedJob(const Files& files) {
+    for (const auto& [name, text] : files) job_.write(name, text);
+    result_ = job_.run();
+  }
+
+  const RunResult& result() const { return result_; }
+  std::string file(const std::string& extension) const { return job_.read("job" + extension); }
+
+ private:
+  ScratchJob job_;
+  RunResult result_;
+};
+
+std::string with_line_ends(std::string_view text, std::string_view line_end) {
+  std::string changed;
+  for (const char c : text) c == '\n' ? changed += line_end : changed += c;
+  return changed;
+}
+
+/// The line of the listing that holds `marker`.
+std::string listing_line(std::string_view listing, std::string_view marker) {
+  const std::size_t start = listing.rfind('\n', listing.find(marker)) + 1;
+  return std::string(listing.substr(start, listing.find('\n', start) - start));
+}
+
+// The CIF. Any reader looks atoms up by their labels.
+
+std::vector<std::string> site_labels(const FinishedJob& run) {
+  return CifBlock(run.file(".cif")).column("_atom_site_label");
+}
+
+/// Every atom-site label names one atom, and every label of another loop one of those atoms.
+void expect_labels_name_atoms(const CifBlock& cif) {
+  const std::vector<std::string>& labels = cif.column("_atom_site_label");
+  const std::set<std::string> atoms(labels.begin(), labels.end());
+  EXPECT_EQ(atoms.size(), labels.size());
+
+  std::size_t loops = 0;
+  for (const std::string& name : cif.names()) {
+    if (name == "_atom_site_label" ||
+        !(name.find("_atom_site_label_") != std::string::npos || name == "_atom_site_aniso_label")) {
+      continue;
+    }
+    ++loops;
+    for (const std::string& label : cif.column(name))
+      EXPECT_TRUE(atoms.contains(label)) << name << ' ' << label;
+  }
+  EXPECT_EQ(loops, 1 + 2 + 3 + 4 + 3);  // aniso, bonds, angles, torsion angles, hydrogen bonds
+}
+
+// The coordinate file, as a reader of the format takes it.
+
+struct PdbAtom {
+  std::string name;
+  std::string residue;  ///< chain, number and insertion code: what tells residues apart
+  std::string residue_class;
+  std::string element;
+};
+
+std::string columns(const std::string& line, std::size_t first, std::size_t last) {
+  return line.size() < first ? "" : line.substr(first - 1, last - first + 1);
+}
+
+std::vector<PdbAtom> pdb_atoms(std::string_view file) {
+  std::vector<PdbAtom> atoms;
+  for (const std::string& line : lines_of(file)) {
+    if (!line.starts_with("ATOM  ") && !line.starts_with("HETATM")) continue;
+    atoms.push_back({without_blanks(columns(line, 13, 16)), columns(line, 22, 27),
+                     without_blanks(columns(line, 18, 20)), without_blanks(columns(line, 77, 78))});
+  }
+  return atoms;
+}
+
+constexpr std::size_t waters = 4;
+constexpr std::size_t waters_in_model = 2;
+
+std::vector<Fractional> grid_points() {
+  std::vector<Fractional> points;
+  for (int i = 0; i < 1000; ++i) points.emplace_back(i / 100 * 0.1, i / 10 % 10 * 0.1, i % 10 * 0.1);
+  return points;
+}
+
+/// The first candidate at least 3.4 Å from every site taken but `beside`, so that the map takes a peak there
+/// for water.
+std::optional<Fractional> free_site(const UnitCell& cell, const std::vector<Fractional>& taken,
+                                    const std::vector<Fractional>& candidates,
+                                    const std::optional<Fractional>& beside = std::nullopt) {
+  for (const Fractional& site : candidates) {
+    const bool free = std::ranges::all_of(taken, [&](const Fractional& other) {
+      return other == beside || cell.squared_lattice_distance(site - other) > squared(3.4);
+    });
+    if (free) return site;
+  }
+  return std::nullopt;
+}
+
+/// 2.8 Å from the first oxygen atom of the chain that has room for a water.
+Fractional water_site(const UnitCell& cell, const std::vector<PeptideAtom>& chain,
+                      const std::vector<Fractional>& taken) {
+  for (const PeptideAtom& atom : chain) {
+    if (atom.name[0] != 'O') continue;
+    std::vector<Fractional> candidates;
+    for (const Fractional& point : grid_points()) {
+      const Cartesian direction = (point.array() * 10 - 4.5).matrix();
+      candidates.push_back(atom.position + cell.fractionalize(2.8 * direction.normalized()));
+    }
+    if (const std::optional<Fractional> site = free_site(cell, taken, candidates, atom.position))
+      return *site;
+  }
+  throw std::runtime_error("no room for water");
+}
+
+/// A short peptide in a large cell, a chloride ion without residue before it, and waters beside its oxygen
+/// atoms: the first `waters_in_model` follow it in the model as atoms without residue, the others are left
+/// for the map to find.
+Files hydrated_peptide() {
+  const std::string crystal =
+      "TITL hydrated peptide\nCELL 1.54184 15 15 15 90 90 90\nZERR 1 0 0 0 0 0 0\nLATT -1\n"
+      "SFAC C N O CL\nUNIT 20 5 10 1\n";
+  const Model empty_cell = read_model(crystal);
+  const UnitCell& cell = empty_cell.cell;
+  const std::vector<PeptideAtom> chain = grow_peptide(empty_cell, 4);
+  std::vector<Fractional> taken;
+  for (const PeptideAtom& atom : chain) taken.push_back(atom.position);
+
+  const Fractional ion = free_site(cell, taken, grid_points()).value();
+  taken.push_back(ion);
+  std::string model_waters = "RESI 0\n";
+  std::string other_waters;
+  for (std::size_t i = 0; i < waters; ++i) {
+    const Fractional site = water_site(cell, chain, taken);
+    taken.push_back(site);
+    (i < waters_in_model ? model_waters : other_waters) +=
+        fmt::format("O{}W 3 {:.6f} 11 0.03\n", i + 1, fmt::join(site, " "));
+  }
+  const std::string atoms =
+      fmt::format("CL1 4 {:.6f} 11 0.03\n", fmt::join(ion, " ")) + atom_cards(cell, chain, {}) + model_waters;
+  return {{"job.ins", crystal + "L.S. 2\nWPDB 1\nFMAP 2\nPLAN 2 2.3 3\n" + atoms + "HKLF 4\n"},
+          {"job.hkl", simulate_reflections(read_model(crystal + atoms + other_waters), {.resolution = 1.2})}};
+}
+
+std::string element_by_name(const std::string& name) {
+  return name == "CL1" ? "CL" : name == "W" ? "O" : name.substr(0, 1);
+}
+
+/// Each atom of the coordinate file has its element, and each water is a residue of its own.
+void expect_pdb_residues_and_elements(const std::string& file) {
+  const std::vector<PdbAtom> atoms = pdb_atoms(file);
+  std::map<std::string, std::size_t> residue_sizes;
+  for (const PdbAtom& atom : atoms) ++residue_sizes[atom.residue];
+
+  std::vector<std::string> elements;
+  std::vector<std::string> named_elements;
+  std::vector<std::size_t> water_residue_sizes;
+  for (const PdbAtom& atom : atoms) {
+    elements.push_back(atom.name + ' ' + atom.element);
+    named_elements.push_back(atom.name + ' ' + element_by_name(atom.name));
+    if (atom.residue_class == "HOH") water_residue_sizes.push_back(residue_sizes[atom.residue]);
+  }
+  EXPECT_EQ(elements, named_elements);
+  EXPECT_EQ(water_residue_sizes, std::vector<std::size_t>(waters, 1));
+}
+
+struct Mend {
+  std::string what;  ///< the job, and what its files showed before the mend
+  Files files;
+  std::function<void(const FinishedJob&)> expect;
+};
+
+std::vector<Mend> mends() {
+  const std::string split_o3 = example_with(
+      "O3    4    0.347    0.083    0.251   11   0.03\n",
+      "PART 1\nO3    4    0.347    0.083    0.251   21   0.03\nPART 2\nO3    4    0.352    0.090    0.262   "
+      "-21   0.03\nPART 0\n");
+  const std::string disordered = replaced(replaced(split_o3, "FVAR 1\n", "FVAR 1 0.6\n"), "HTAB\n",
+                                          "HTAB\nEQIV $1 X, Y, Z+1\nHTAB O2 O1_$1\n");
+  Files included = example(example_with("ACTA\nBOND $H\nCONF\nHTAB\n", "+cards.inc\n"));
+  included["cards.inc"] = "ACTA\nBOND $H\nCONF\nHTAB\n";
+
+  std::vector<Mend> mends = {
+      {"two atoms O3 in PART 1 and PART 2 had one CIF label", example(disordered),
+       [](const FinishedJob& run) {
+         const CifBlock cif(run.file(".cif"));
+         expect_labels_name_atoms(cif);
+         std::vector<std::string> labels = site_labels(FinishedJob(example()));
+         labels.erase(std::ranges::find(labels, "O3"));
+         labels.insert(std::ranges::find(labels, "N2"), {"O3_a", "O3_b"});
+         EXPECT_EQ(cif.column("_atom_site_label"), labels);
+         EXPECT_THAT(cif.column("_geom_bond_atom_site_label_2"), Contains("O3_b"));
+       }},
+      {"TWIN without BASF wrote a Flack parameter of 0.00", example(example_with("HKLF", "TWIN\nHKLF")),
+       [](const FinishedJob& run) {
+         EXPECT_EQ(CifBlock(run.file(".cif")).text("_refine_ls_abs_structure_Flack"), "?");
+       }},
+      {"a chain with waters gave two waters one residue, and no atom its element", hydrated_peptide(),
+       [](const FinishedJob& run) { expect_pdb_residues_and_elements(run.file(".pdb")); }},
+  };
+
+  // A lone CR ended no line, so that a whole file was one line. Each reader must find the same lines,
+  // whatever ends them.
+  std::vector<std::pair<std::string, Files>> jobs = {{"the example", example()},
+                                                     {"the example with an include file", included}};
+  if (const auto ins = measured_file("glyala.ins"), hkl = measured_file("glyala.hkl"); ins && hkl) {
+    jobs.push_back({"glyala", {{"job.ins", *ins}, {"job.hkl", *hkl}}});
+  }
+  for (const auto& [job, files] : jobs) {
+    for (const std::string_view line_end : {"\r", "\r\n"}) {
+      for (const auto& [name, text] : files) {
+        Files changed = files;
+        changed[name] = with_line_ends(text, line_end);
+        mends.push_back(
+            {fmt::format("{}: {} with lines ending in {}", job, name, line_end == "\r" ? "CR" : "CRLF"),
+             changed, [files](const FinishedJob& run) {
+               const FinishedJob as_written(files);
+               EXPECT_EQ(listing_line(run.result().listing, "Reflections read"),
+                         listing_line(as_written.result().listing, "Reflections read"));
+               EXPECT_EQ(run.file(".res"), as_written.file(".res"));
+             }});
+      }
+    }
+  }
+  return mends;
+}
+
+TEST(WrittenFiles, FaultsOfRealJobsAreGone) {
+  for (const Mend& mend : mends()) {
+    SCOPED_TRACE(mend.what);
+    const FinishedJob run(mend.files);
+    EXPECT_EQ(run.result().status, 0) << run.result().console;
+    if (run.result().status == 0) mend.expect(run);
+  }
+}
+
+}  // namespace
+}  // namespace korvan::testing
