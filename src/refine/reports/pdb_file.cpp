@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/elements.h"
 #include "run/columns.h"
 #include "run/numbers.h"
 #include "run/text_file.h"
@@ -32,15 +33,16 @@ std::string name_columns(const AtomRecord& atom, bool with_part) {
 }
 
 /// A reader that finds no element in columns 77 and 78 takes it from the name: CA for calcium, OG for
-/// oganesson. The type gives it as the CIF describes the type: its first letter, and the second when that is
-/// a letter too. `end` is the last column written before.
+/// oganesson. The element is that of the type's name, or of its first letter when the name is no element
+/// (OW for the oxygen of a water); a type that names no element leaves the columns blank. `end` is the last
+/// column written before.
 std::string element_columns(const ScatteringType& type, std::size_t end) {
   constexpr std::size_t last_column = 78;
-  const auto is_letter = [](char c) { return c >= 'A' && c <= 'Z'; };
-  const NameWord name = type.name;
-  if (!is_letter(name[0])) return "";
-  const std::string symbol = is_letter(name[1]) ? std::string{name[0], name[1]} : std::string{name[0]};
-  return fmt::format("{:>{}}", symbol, last_column - end);
+  const std::string_view name = type.name.field();
+  const Element* element = find_element(name.substr(0, 2));
+  if (element == nullptr) element = find_element(name.substr(0, 1));
+  if (element == nullptr) return "";
+  return fmt::format("{:>{}}", element->symbol, last_column - end);
 }
 
 std::string anisou_columns(const Model& model, const AtomRecord& atom) {
