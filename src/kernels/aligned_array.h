@@ -19,6 +19,7 @@ class AlignedArray {
 
   Real* data() { return elements_.get(); }
   const Real* data() const { return elements_.get(); }
+  std::size_t size() const { return size_; }
 
   void set_zero() { std::fill_n(data(), size_, Real{0}); }
 

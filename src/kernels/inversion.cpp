@@ -13,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <numeric>
+#include <optional>
 
 #include "kernels/rank_update.h"
 
@@ -46,15 +47,15 @@ class PivotBlock {
   /// One panel of W.
   void fill_panel(const Matrix& matrix, std::size_t tile_row, double* panel) const {
     for (std::size_t k = 0; k < size_; ++k) {
-      std::array<double, edge> column = column_less_unit(matrix, tile_row, first_ + k);
-      for (std::size_t earlier = 0; earlier < k; ++earlier) {
-        const double multiplier = factor_[earlier * size_ + k];
-#pragma GCC unroll 24
-        for (std::size_t i = 0; i < edge; ++i) column[i] -= multiplier * panel[earlier * edge + i];
-      }
-      const double reciprocal = 1 / factor_[k * size_ + k];
-      for (std::size_t i = 0; i < edge; ++i) panel[k * edge + i] = reciprocal * column[i];
+      const std::array<double, edge> column = column_less_unit(matrix, tile_row, first_ + k);
+      std::ranges::copy(column, panel + k * edge);
     }
+    solve_from_right(factor_.data(), size_, panel);
+  }
+
+  /// A sweep leaves 2 too much on the diagonal of its block.
+  void lower_diagonal(Matrix& matrix) const {
+    for (std::size_t i = first_; i < first_ + size_; ++i) matrix(i, i) -= 2;
   }
 
  private:
@@ -99,19 +100,6 @@ void rescale(Matrix& matrix, std::span<const double> scales, double factor) {
   }
 }
 
-void sweep(Matrix& matrix, const PivotBlock& block, Panels<double>& panels) {
-#pragma omp parallel if (matrix.worth_threads())
-  {
-#pragma omp for schedule(static)
-    for (std::size_t row = 0; row < matrix.tile_count(); ++row)
-      block.fill_panel(matrix, row, panels.panel(row));
-#pragma omp for schedule(dynamic) nowait
-    for (std::size_t band = 0; band < matrix.tile_count(); band += band_height) {
-      subtract_products(matrix, panels, block.size(), band);
-    }
-  }
-}
-
 }  // namespace
 
 void invert(Matrix& matrix, const PivotDamping& damping) {
@@ -120,12 +108,27 @@ void invert(Matrix& matrix, const PivotDamping& damping) {
     scales[i] = 1 / std::sqrt(std::max(matrix(i, i), damping.floor));
   rescale(matrix, scales, 1);
 
+  // The threads stay together through all the sweeps; one of them factorizes each block.
   Panels<double> panels(matrix, widest_block);
-  for (std::size_t first = 0; first < matrix.order(); first += widest_block) {
-    const PivotBlock block(matrix, first, damping, scales);
-    sweep(matrix, block, panels);
-    for (std::size_t i = first; i < first + block.size(); ++i) matrix(i, i) -= 2;
+  std::optional<PivotBlock> block;
+#pragma omp parallel if (matrix.worth_threads())
+  {
+    for (std::size_t first = 0; first < matrix.order(); first += widest_block) {
+#pragma omp single
+      {
+        if (block) block->lower_diagonal(matrix);
+        block.emplace(matrix, first, damping, scales);
+      }
+#pragma omp for schedule(static)
+      for (std::size_t row = 0; row < matrix.tile_count(); ++row)
+        block->fill_panel(matrix, row, panels.panel(row));
+#pragma omp for schedule(dynamic)
+      for (std::size_t band = 0; band < matrix.tile_count(); band += band_height) {
+        subtract_products(matrix, panels, block->size(), band);
+      }
+    }
   }
+  if (block) block->lower_diagonal(matrix);
   rescale(matrix, scales, -1);
 }
 

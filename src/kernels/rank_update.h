@@ -42,4 +42,8 @@ void add_products(SymmetricMatrix<float>& matrix, const Panels<float>& panels, s
 void subtract_products(SymmetricMatrix<double>& matrix, const Panels<double>& panels, std::size_t depth,
                        std::size_t band);
 
+/// Replaces the columns of one panel P by P·U⁻¹, where U is upper triangular, of order `size`, and given by
+/// rows.
+void solve_from_right(const double* upper, std::size_t size, double* panel);
+
 }  // namespace korvan

@@ -26,7 +26,8 @@ double dot(const std::vector<double>& a, const std::vector<double>& b) {
 }
 
 TEST(NormalSums, EqualPlainSumsOverRunsOfAnyLength) {
-  constexpr std::size_t order = 53;
+  // More tiles than a band, the last one cut short.
+  constexpr std::size_t order = 233;
   const std::vector<std::size_t> runs = {256, 1, 200, 256, 37};
   const Dense rows = random_rows(order, 750);
   for_each_vector_target([&] {
