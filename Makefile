@@ -54,9 +54,9 @@ lint:
 	@$(CONFIGURE) -B $(BUILD)/lint -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON >/dev/null
 	find src -name '*.cpp' | xargs -P $(JOBS) -n 1 clang-tidy -p $(BUILD)/lint --quiet
 
-# The benchmark and the simulator of the example, built but not run.
+# The benchmark and the simulator of the example, built but not run. OpenBLAS is the benchmark's yardstick.
 tools:
-	@scripts/need-packages $(PACKAGES) libbenchmark-dev
+	@scripts/need-packages $(PACKAGES) libbenchmark-dev libopenblas-openmp-dev
 	@$(CONFIGURE) -B $(BUILD) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS) --target korvan_bench simulate_example
 

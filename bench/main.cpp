@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "blas_comparison.h"
 #include "jobs.h"
 #include "machine_limits.h"
 #include "targets.h"
@@ -65,10 +66,12 @@ int main(int argc, char** argv) {
   add_limit(best, "scalar", scalar_terms);
   add_limit(best, "parse", [] { return bare_parse("million1.hkl"); });
   add_job(best, "small", 20);
-  for (const std::string name : {"matrix", "gradient", "residues"}) {
+  for (const std::string name : {"matrix", "gradient", "residues", "unrestrained"}) {
     for (const int cycles : {few_cycles, many_cycles}) add_job(best, name + std::to_string(cycles), 2);
   }
   for (const std::string name : {"million1", "million2"}) add_job(best, name, 5);
+  // Last, as the memory that OpenBLAS keeps would count in the peak of every job forked after it.
+  add_limit(best, "ssyrk", [=] { return blas_normal_matrix(thread_count); });
 
   benchmark::RunSpecifiedBenchmarks();
   print_targets(best);

@@ -109,11 +109,14 @@ void write_full_matrix_jobs() {
 void write_gradient_jobs() {
   const PeptideJobs peptide(orthorhombic_crystal, gradient_atoms);
   const std::string reflections = peptide.reflections(150'000);
-  const std::string restraints = peptide_restraints() + "DELU\nSIMU\nBUMP\nFMAP 2\nPLAN 200\n";
+  const std::string restraints = peptide_restraints() + "DELU\nSIMU\nBUMP\n";
+  const std::string map = "FMAP 2\nPLAN 200\n";
   for (const int cycles : {few_cycles, many_cycles}) {
     const std::string cgls = fmt::format("CGLS {}", cycles);
     write_job(fmt::format("gradient{}", cycles), peptide.instructions(cgls), reflections);
-    write_job(fmt::format("residues{}", cycles), peptide.instructions(restraints + cgls, true), reflections);
+    write_job(fmt::format("residues{}", cycles), peptide.instructions(restraints + map + cgls, true),
+              reflections);
+    write_job(fmt::format("unrestrained{}", cycles), peptide.instructions(map + cgls, true), reflections);
   }
 }
 

@@ -57,7 +57,9 @@ void print_full_matrix(const Measurements& measurements) {
   const CycledJob matrix(measurements, "matrix");
   const double flop = matrix.reflections * parameters * (parameters + 1);
   figure("full matrix: a cycle", matrix.cycle_seconds, "s");
-  at_least("  flop rate over the peak", flop / matrix.cycle_seconds / rate(measurements, "peak"), 0.5);
+  at_least("  flop rate over the peak", flop / matrix.cycle_seconds / rate(measurements, "peak"), 0.65);
+  under("  over OpenBLAS's ssyrk of its matrix alone",
+        matrix.cycle_seconds * rate(measurements, "ssyrk") / flop, 0.85);
   under("  peak memory, MB", matrix.megabytes, 1024);
 }
 
@@ -69,8 +71,10 @@ void print_conjugate_gradient(const Measurements& measurements) {
   under("  peak memory, MB", gradient.megabytes, 1024);
 
   const CycledJob residues(measurements, "residues");
+  const CycledJob unrestrained(measurements, "unrestrained");
   figure("the same in restrained residues: a cycle", residues.cycle_seconds, "s");
-  under("  what the restraints add to it", residues.cycle_seconds / gradient.cycle_seconds - 1, 0.25);
+  figure("  without the restraints", unrestrained.cycle_seconds, "s");
+  under("  what the restraints add to it", residues.cycle_seconds / unrestrained.cycle_seconds - 1, 0.25);
   under("  before and after the passes, in cycles",
         (residues.seconds - residues.pass_seconds) / residues.cycle_seconds, 3);
   figure("  peak memory, MB", residues.megabytes, "");
@@ -93,6 +97,7 @@ void print_targets(const Measurements& measurements) {
   figure("term rate", rate(measurements, "terms") / 1e9, "G/s");
   figure("scalar rate", rate(measurements, "scalar") / 1e9, "G/s");
   figure("bare parse", rate(measurements, "parse") / 1e6, "M lines/s");
+  figure("OpenBLAS's ssyrk of the full-matrix job", rate(measurements, "ssyrk") / 1e9, "Gflop/s");
   print_small_job(measurements);
   print_full_matrix(measurements);
   print_conjugate_gradient(measurements);
