@@ -66,12 +66,15 @@ int main(int argc, char** argv) {
   add_limit(best, "scalar", scalar_terms);
   add_limit(best, "parse", [] { return bare_parse("million1.hkl"); });
   add_job(best, "small", 20);
+  // A cycle is the difference of two jobs, so that the noise of each counts twice: each takes the best of three.
   for (const std::string name : {"matrix", "gradient", "residues", "unrestrained"}) {
-    for (const int cycles : {few_cycles, many_cycles}) add_job(best, name + std::to_string(cycles), 2);
+    for (const int cycles : {few_cycles, many_cycles}) add_job(best, name + std::to_string(cycles), 3);
   }
   for (const std::string name : {"million1", "million2"}) add_job(best, name, 5);
   // Last, as the memory that OpenBLAS keeps would count in the peak of every job forked after it.
   add_limit(best, "ssyrk", [=] { return blas_normal_matrix(thread_count); });
+  // The peak once more, as a machine that others share may have been slowed by them the first time.
+  add_limit(best, "peak", [=] { return multiply_add_in_registers(thread_count); });
 
   benchmark::RunSpecifiedBenchmarks();
   print_targets(best);

@@ -37,9 +37,14 @@ void NormalSums::add_row(std::size_t parameter, const RunValues& derivatives) {
 }
 
 void NormalSums::update_matrix() {
+  // Each band is a task, so that threads that have finished their own reflections take over bands of those
+  // that are behind, as a thread on a processor shared with other work often is. A band's sums are the same
+  // whichever thread makes them, and the panels stay in place until all bands are done.
   for (std::size_t band = 0; band < normal_matrix_.tile_count() && depth_ > 0; band += band_height) {
+#pragma omp task default(none) firstprivate(band) shared(normal_matrix_, panels_, depth_)
     add_products(normal_matrix_, panels_, depth_, band);
   }
+#pragma omp taskwait
   depth_ = 0;
 }
 
