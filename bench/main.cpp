@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
   add_limit(best, "scalar", scalar_terms);
   add_limit(best, "parse", [] { return bare_parse("million1.hkl"); });
   add_job(best, "small", 20);
-  // A cycle is the difference of two jobs, so that the noise of each counts twice: each takes the best of three.
+  // A cycle is the difference of two jobs, which doubles their noise: each job takes the best of three.
   for (const std::string name : {"matrix", "gradient", "residues", "unrestrained"}) {
     for (const int cycles : {few_cycles, many_cycles}) add_job(best, name + std::to_string(cycles), 3);
   }
