@@ -66,9 +66,12 @@ int main(int argc, char** argv) {
   add_limit(best, "scalar", scalar_terms);
   add_limit(best, "parse", [] { return bare_parse("million1.hkl"); });
   add_job(best, "small", 20);
-  // A cycle is the difference of two jobs, which doubles their noise: each job takes the best of three.
-  for (const std::string name : {"matrix", "gradient", "residues", "unrestrained"}) {
-    for (const int cycles : {few_cycles, many_cycles}) add_job(best, name + std::to_string(cycles), 3);
+  // A cycle is the difference of two jobs, which doubles their noise: each job takes the best of three, and
+  // the jobs take turns, so that a slow spell of a shared machine does not fall on one of them alone.
+  for (int round = 0; round < 3; ++round) {
+    for (const std::string name : {"matrix", "gradient", "residues", "unrestrained"}) {
+      for (const int cycles : {few_cycles, many_cycles}) add_job(best, name + std::to_string(cycles), 1);
+    }
   }
   for (const std::string name : {"million1", "million2"}) add_job(best, name, 5);
   // Last, as the memory that OpenBLAS keeps would count in the peak of every job forked after it.
