@@ -21,7 +21,7 @@ struct Element {
   RadiationResponse molybdenum;
   RadiationResponse silver;
 
-  /// The values for the Kα line that is nearest to `wavelength`.
+  /// The values of the Kα line whose range holds `wavelength`: Cu from 1.0 Å, Mo from 0.6 Å, and Ag below.
   const RadiationResponse& response_at(double wavelength) const {
     return wavelength >= 1.0 ? copper : wavelength >= 0.6 ? molybdenum : silver;
   }
