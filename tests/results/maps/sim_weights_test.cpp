@@ -48,7 +48,7 @@ TEST_F(SimWeightsTest, FollowFromTheMeanIntensitiesAndTheShareOfTheCellThatIsMod
 TEST_F(SimWeightsTest, TheShareOfTheCellTakesTheScatteringFactorsWithoutDispersion) {
   // Scattering factors that do not fall off, and a large f' on the carbon atoms, which alone are modelled:
   // the share is 20·6² / (20·6² + 8·(1² + 7² + 8²)) = 720/1632.
-  for (const auto [type, f] : {std::pair{0, 6}, {1, 1}, {2, 7}, {3, 8}})
+  for (const auto& [type, f] : {std::pair{0, 6}, {1, 1}, {2, 7}, {3, 8}})
     model.scattering_types[type].form_factor = {.c = static_cast<double>(f)};
   model.scattering_types[0].dispersion.real = 3;
   const Outcome outcome = outcome_with({20, 0, 0, 0});
