@@ -157,8 +157,9 @@ void write_water(Job& job, const Model& model, const Settings& settings, int las
     const double occupancy = peak.occupancy * (peaks[i].half_occupied ? 0.5 : 1);
     job.results.line("{}", water_peak_line(i, peak, fixed_code + occupancy));
     if (settings.wpdb_code == 0) continue;
-    job.pdb.line("ATOM  {}  W   HOH{}    {}{} 50.00           O", I<5>(++serial), I<6>(++residue_number),
-                 F<8, 3>(model.cell.orthogonalize(peak.position)), F<6, 3>(occupancy));
+    // The element, an oxygen atom, ends in column 78.
+    job.pdb.line("ATOM  {}  W   HOH{}    {}{} 50.00{:>12}", I<5>(++serial), I<6>(++residue_number),
+                 F<8, 3>(model.cell.orthogonalize(peak.position)), F<6, 3>(occupancy), "O");
   }
 }
 
