@@ -7,8 +7,15 @@
 namespace korvan {
 namespace {
 
-/// LF, or CR: a lone CR, as old Mac files have it, ends a line as CRLF does.
 bool is_line_end(char c) { return c == '\n' || c == '\r'; }
+
+/// The length of the line end at the start of `text`: LF, or any run of CRs with the LF behind it, as a
+/// file whose CRLF ends were converted once more has them; or one lone CR, as old Mac files end a line.
+std::size_t line_end_length(std::string_view text) {
+  const std::size_t carriage_returns = std::min(text.find_first_not_of('\r'), text.size());
+  if (carriage_returns < text.size() && text[carriage_returns] == '\n') return carriage_returns + 1;
+  return std::min<std::size_t>(text.size(), 1);
+}
 
 }  // namespace
 
@@ -29,16 +36,17 @@ std::optional<std::string_view> InputFile::next_line() {
   const std::string_view rest = this->rest();
   if (rest.empty()) return std::nullopt;
   const auto length = static_cast<std::size_t>(std::ranges::find_if(rest, is_line_end) - rest.begin());
-  const bool crlf = rest.substr(length).starts_with("\r\n");
-  position_ = std::min(position_ + length + (crlf ? 2 : 1), content_.size());
+  position_ += length + line_end_length(rest.substr(length));
   return rest.substr(0, std::min(length, columns));
 }
 
 std::size_t InputFile::lines_left() const {
-  const std::string_view rest = this->rest();
+  std::string_view rest = this->rest();
   std::size_t count = 0;
-  for (std::size_t i = 0; i < rest.size(); ++i) {
-    if (is_line_end(rest[i]) && !rest.substr(i).starts_with("\r\n")) ++count;
+  for (std::size_t end = rest.find_first_of("\r\n"); end != std::string_view::npos;
+       end = rest.find_first_of("\r\n")) {
+    rest.remove_prefix(end + line_end_length(rest.substr(end)));
+    ++count;
   }
   return count;
 }

@@ -10,7 +10,8 @@
 
 namespace korvan {
 
-/// A text file that is read line by line. Lines may end in LF, CRLF or CR.
+/// A text file that is read line by line. Lines may end in LF, CRLF or CR, and a run of CRs before an LF
+/// belongs to its line end.
 class InputFile {
  public:
   InputFile() = default;

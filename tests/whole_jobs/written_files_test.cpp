@@ -230,26 +230,27 @@ std::vector<Mend> mends() {
        [](const FinishedJob& run) { expect_pdb_residues_and_elements(run.file(".pdb")); }},
   };
 
-  // A lone CR ended no line, so that a whole file was one line. Each reader must find the same lines,
-  // whatever ends them.
+  // A lone CR ended no line, so that a whole file was one line; then the CRs of a file converted to CRLF
+  // twice ended a line each. Each reader must find the same lines, whatever ends them.
   std::vector<std::pair<std::string, Files>> jobs = {{"the example", example()},
                                                      {"the example with an include file", included}};
   if (const auto ins = measured_file("glyala.ins"), hkl = measured_file("glyala.hkl"); ins && hkl) {
     jobs.push_back({"glyala", {{"job.ins", *ins}, {"job.hkl", *hkl}}});
   }
+  const std::pair<std::string_view, std::string_view> line_ends[] = {
+      {"\r", "CR"}, {"\r\n", "CRLF"}, {"\r\r\n", "CR CR LF"}};
   for (const auto& [job, files] : jobs) {
-    for (const std::string_view line_end : {"\r", "\r\n"}) {
+    for (const auto& [line_end, called] : line_ends) {
       for (const auto& [name, text] : files) {
         Files changed = files;
         changed[name] = with_line_ends(text, line_end);
-        mends.push_back(
-            {fmt::format("{}: {} with lines ending in {}", job, name, line_end == "\r" ? "CR" : "CRLF"),
-             changed, [files](const FinishedJob& run) {
-               const FinishedJob as_written(files);
-               EXPECT_EQ(listing_line(run.result().listing, "Reflections read"),
-                         listing_line(as_written.result().listing, "Reflections read"));
-               EXPECT_EQ(run.file(".res"), as_written.file(".res"));
-             }});
+        mends.push_back({fmt::format("{}: {} with lines ending in {}", job, name, called), changed,
+                         [files](const FinishedJob& run) {
+                           const FinishedJob as_written(files);
+                           EXPECT_EQ(listing_line(run.result().listing, "Reflections read"),
+                                     listing_line(as_written.result().listing, "Reflections read"));
+                           EXPECT_EQ(run.file(".res"), as_written.file(".res"));
+                         }});
       }
     }
   }

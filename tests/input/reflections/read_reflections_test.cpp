@@ -62,6 +62,13 @@ struct Reading {
 
 std::string line(int h, int k, int l, int batch = 0) { return reflection_line({h, k, l}, 100, 1, batch); }
 
+/// Lines whose CRLF ends were converted to CRLF once more.
+std::string converted_twice(std::string_view lines) {
+  std::string converted;
+  for (const char c : lines) c == '\n' ? converted += "\r\r\n" : converted += c;
+  return converted;
+}
+
 TEST(ReadReflections, Refusals) {
   struct Refusal {
     std::string cards, hklf, lines, message;
@@ -166,6 +173,9 @@ TEST(ReadReflections, IndicesAndTwinGroups) {
       {p1, "OMIT 0 1 0", "5", line(1, 0, 0, -2) + line(0, 1, 0, 1) + line(2, 0, 0, 1), "2 0 0/1"},
       {p1, "", "5", line(1, 0, 0, -2) + line(0, 99, 0, 1) + line(2, 0, 0, 1), "2 0 0/1"},
       {p1, "", "6", line(1, 0, 0, -4) + line(0, 1, 0, 0), "1 0 0/4 + 0 1 0/1"},
+      // The CRs before an LF end one line; a blank line still ends the data.
+      {p1, "", "4", converted_twice(line(1, 0, 0) + line(2, 0, 0)), "1 0 0/1, 2 0 0/1"},
+      {p1, "", "4", converted_twice(line(1, 0, 0) + "\n" + line(2, 0, 0)), "1 0 0/1"},
   };
   for (const auto& [crystal, cards, hklf, lines, groups] : cases) {
     EXPECT_EQ(Reading(crystal, cards, hklf, lines).groups(), groups) << cards << "\n" << lines;
