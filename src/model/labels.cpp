@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <numeric>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "run/columns.h"
 #include "run/numbers.h"
@@ -25,6 +26,15 @@ std::string residue_text(int residue_number) {
 
 std::string with_suffix(const std::string& name, const std::string& suffix) {
   return suffix.empty() ? name : name + '_' + suffix;
+}
+
+/// What tells apart atoms of one name in a CIF label: the listing's letter for PART 1 to 26, m and the number
+/// for a negative PART (m1 for PART -1), p and the number above 26 (p27), nothing for PART 0.
+std::string cif_part_tag(int part) {
+  constexpr int lettered_parts = 26;
+  if (part < 0) return fmt::format("m{}", -part);
+  if (part > lettered_parts) return fmt::format("p{}", part);
+  return part == 0 ? "" : std::string(1, static_cast<char>('a' + part - 1));
 }
 
 /// A translation as a signed fraction, to the nearest 48th below it.
@@ -65,8 +75,21 @@ CifLabels::CifLabels(const Model& model) : model_(model) {
     labels_.push_back(with_suffix(display_name(model, atom), residue_text(atom.residue_number)));
     ++uses[labels_.back()];
   }
+  std::unordered_set<std::string> taken;
+  for (const std::string& label : labels_) {
+    if (uses[label] == 1) taken.insert(label);
+  }
+  // Namesakes in one residue and PART, which hydrogen atoms may be, are numbered in list order from the
+  // second on: H1, H1.2.
   for (AtomIndex i = 0; i < labels_.size(); ++i) {
-    if (uses[labels_[i]] > 1) labels_[i] = atom_label(model, i);
+    if (uses[labels_[i]] == 1) continue;
+    const AtomRecord& atom = model.atoms[i];
+    const std::string tagged =
+        with_suffix(display_name(model, atom), residue_text(atom.residue_number) + cif_part_tag(atom.part));
+    std::string label = tagged;
+    for (int ordinal = 2; taken.contains(label); ++ordinal) label = fmt::format("{}.{}", tagged, ordinal);
+    taken.insert(label);
+    labels_[i] = label;
   }
 }
 

@@ -45,25 +45,31 @@ TEST(Labels, AtomsAndCopiesCarryResidueCodeAndPart) {
   EXPECT_EQ(cif_symmetry_code(model, AtomRef::copy(1)), "?");
 }
 
-TEST(Labels, CifLabelsKeepThePartLetterOnlyWhereTheyWouldRepeat) {
+TEST(Labels, CifLabelsTellNamesakesApartByPartAndOrderOnlyWhereTheyWouldRepeat) {
   Model model;
-  model.scattering_types = {{.name = NameWord("C")}};
-  model.atoms = {{.name = NameWord("C1"), .part = 1},
-                 {.name = NameWord("C1"), .part = 2},
-                 {.name = NameWord("C1"), .residue_number = 12, .part = 1},
-                 {.name = NameWord("C2"), .part = 1},
-                 {.name = NameWord("C3")},
-                 {.name = NameWord("C3"), .part = 1}};
-  model.equivalent_atoms = {{1, {-Matrix3::Identity(), {}}, 4}};
+  model.scattering_types = {{.name = NameWord("C")}, {.name = NameWord("H")}};
+  const auto atom = [](const char* name, int part, int residue_number = 0) {
+    return AtomRecord{.name = NameWord(name),
+                      .residue_number = residue_number,
+                      .scattering_type = name[0] == 'H',
+                      .part = part};
+  };
+  model.atoms = {atom("C1", 1),     atom("C1", 2),  atom("C1", 1, 12), atom("C2", 1),  atom("C3", 0),
+                 atom("C3", 1),     atom("O1", -1), atom("H1", -1),    atom("O1", -2), atom("H1", -2),
+                 atom("C4", 0),     atom("C4", -1), atom("C5", 26),    atom("C5", 27), atom("C6", 28, 12),
+                 atom("C6", 0, 12), atom("H9", 0),  atom("H9", 0),     atom("H9", 3),  atom("H9", 3),
+                 atom("H9", 0, 5)};
+  model.equivalent_atoms = {{1, {-Matrix3::Identity(), {}}, 4}, {9, {-Matrix3::Identity(), {}}, 5}};
 
   const CifLabels labels(model);
-  EXPECT_EQ(labels(0), "C1_a");
-  EXPECT_EQ(labels(1), "C1_b");
+  std::vector<std::string> texts;
+  for (AtomIndex i = 0; i < model.atoms.size(); ++i) texts.push_back(labels(i));
+  EXPECT_EQ(texts,
+            (std::vector<std::string>{"C1_a",     "C1_b",  "C1_12", "C2",   "C3",    "C3_a",   "O1_m1",
+                                      "H1_m1",    "O1_m2", "H1_m2", "C4",   "C4_m1", "C5_z",   "C5_p27",
+                                      "C6_12p28", "C6_12", "H9",    "H9.2", "H9_c",  "H9_c.2", "H9_5"}));
   EXPECT_EQ(labels(AtomRef::copy(0)), "C1_b");
-  EXPECT_EQ(labels(2), "C1_12");
-  EXPECT_EQ(labels(3), "C2");
-  EXPECT_EQ(labels(4), "C3");
-  EXPECT_EQ(labels(5), "C3_a");
+  EXPECT_EQ(labels(AtomRef::copy(1)), "H1_m2");
 }
 
 }  // namespace

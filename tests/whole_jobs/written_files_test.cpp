@@ -202,26 +202,23 @@ struct Mend {
 };
 
 std::vector<Mend> mends() {
-  const std::string split_o3 = example_with(
-      "O3    4    0.347    0.083    0.251   11   0.03\n",
-      "PART 1\nO3    4    0.347    0.083    0.251   21   0.03\nPART 2\nO3    4    0.352    0.090    0.262   "
-      "-21   0.03\nPART 0\n");
-  const std::string disordered = replaced(replaced(split_o3, "FVAR 1\n", "FVAR 1 0.6\n"), "HTAB\n",
-                                          "HTAB\nEQIV $1 X, Y, Z+1\nHTAB O2 O1_$1\n");
+  // A hydrogen bond that the CIF lists, and the carbonyl oxygen atom O3 in two PARTs.
+  const auto with_hydrogen_bond = [](const std::string& instructions) {
+    return replaced(instructions, "HTAB\n", "HTAB\nEQIV $1 X, Y, Z+1\nHTAB O2 O1_$1\n");
+  };
+  const auto split_o3 = [&](int first, int second) {
+    const std::string atoms = fmt::format(
+        "PART {}\nO3    4    0.347    0.083    0.251   21   0.03\nPART {}\nO3    4    0.352    0.090    "
+        "0.262   "
+        "-21   0.03\nPART 0\n",
+        first, second);
+    return with_hydrogen_bond(replaced(
+        example_with("O3    4    0.347    0.083    0.251   11   0.03\n", atoms), "FVAR 1\n", "FVAR 1 0.6\n"));
+  };
   Files included = example(example_with("ACTA\nBOND $H\nCONF\nHTAB\n", "+cards.inc\n"));
   included["cards.inc"] = "ACTA\nBOND $H\nCONF\nHTAB\n";
 
   std::vector<Mend> mends = {
-      {"two atoms O3 in PART 1 and PART 2 had one CIF label", example(disordered),
-       [](const FinishedJob& run) {
-         const CifBlock cif(run.file(".cif"));
-         expect_labels_name_atoms(cif);
-         std::vector<std::string> labels = site_labels(FinishedJob(example()));
-         labels.erase(std::ranges::find(labels, "O3"));
-         labels.insert(std::ranges::find(labels, "N2"), {"O3_a", "O3_b"});
-         EXPECT_EQ(cif.column("_atom_site_label"), labels);
-         EXPECT_THAT(cif.column("_geom_bond_atom_site_label_2"), Contains("O3_b"));
-       }},
       {"TWIN without BASF wrote a Flack parameter of 0.00", example(example_with("HKLF", "TWIN\nHKLF")),
        [](const FinishedJob& run) {
          EXPECT_EQ(CifBlock(run.file(".cif")).text("_refine_ls_abs_structure_Flack"), "?");
@@ -229,6 +226,43 @@ std::vector<Mend> mends() {
       {"a chain with waters gave two waters one residue, and no atom its element", hydrated_peptide(),
        [](const FinishedJob& run) { expect_pdb_residues_and_elements(run.file(".pdb")); }},
   };
+
+  // Atoms of one name had one CIF label in PART 1 and 2 at first, then where a PART was not positive or
+  // above 26, or where hydrogen atoms shared their PART. Those that take the place of O3 and those added
+  // at the end of the atom list: hydrogen atoms without a bond, fixed in a void of the structure.
+  struct Namesakes {
+    std::string parts;
+    std::string instructions;
+    std::vector<std::string> in_place_of_o3, added;
+  };
+  const std::string hydrogen_atoms_h9 = "H9 2 10 10.25 10.5 10.05 10.05\n";
+  const auto isolated = [&](const std::string& atoms) {
+    return with_hydrogen_bond(example_with("HKLF", atoms + "PART 0\nHKLF"));
+  };
+  const Namesakes namesakes[] = {
+      {"PART 1 and 2", split_o3(1, 2), {"O3_a", "O3_b"}, {}},
+      {"PART -1 and -2", split_o3(-1, -2), {"O3_m1", "O3_m2"}, {}},
+      {"PART 26 and 27", split_o3(26, 27), {"O3_z", "O3_p27"}, {}},
+      {"PART 0 and -1",
+       isolated(hydrogen_atoms_h9 + "PART -1\n" + hydrogen_atoms_h9),
+       {"O3"},
+       {"H9", "H9_m1"}},
+      {"one PART", isolated(hydrogen_atoms_h9 + hydrogen_atoms_h9), {"O3"}, {"H9", "H9.2"}},
+  };
+  for (const auto& [parts, instructions, in_place_of_o3, added] : namesakes) {
+    mends.push_back({"atoms of one name in " + parts + " had one CIF label", example(instructions),
+                     [in_place_of_o3, added](const FinishedJob& run) {
+                       const CifBlock cif(run.file(".cif"));
+                       expect_labels_name_atoms(cif);
+                       std::vector<std::string> expected = site_labels(FinishedJob(example()));
+                       expected.insert(expected.erase(std::ranges::find(expected, "O3")),
+                                       in_place_of_o3.begin(), in_place_of_o3.end());
+                       expected.insert(expected.end(), added.begin(), added.end());
+                       EXPECT_EQ(cif.column("_atom_site_label"), expected);
+                       EXPECT_THAT(cif.column("_geom_bond_atom_site_label_2"),
+                                   Contains(in_place_of_o3.back()));
+                     }});
+  }
 
   // A lone CR ended no line, so that a whole file was one line; then the CRs of a file converted to CRLF
   // twice ended a line each. Each reader must find the same lines, whatever ends them.
