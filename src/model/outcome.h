@@ -85,7 +85,7 @@ struct Outcome {
   std::vector<EsdRecord> esds;                         ///< by atom
   std::vector<std::optional<AtomIndex>> riding_links;  ///< by atom: the atom whose coordinates it follows
   std::vector<ResidueViolations> residue_violations;   ///< by record of the residue table
-  int last_pdb_residue_number = 0;                     ///< of the atom written last to the coordinate file
+  int largest_pdb_residue_number = 0;                  ///< that the coordinate file uses, waters included
   std::vector<double> atom_list_contents;              ///< by scattering type, before the first cycle
   GeometryTables geometry;
 };

@@ -165,7 +165,7 @@ void Refinement::write_model(const ParameterList& parameters) {
   if (settings_.wpdb_code != 0) {
     PdbFile pdb = pdb_file(model_, settings_.wpdb_code);
     job_.pdb.replace_with(pdb.text);
-    outcome_.last_pdb_residue_number = pdb.last_residue_number;
+    outcome_.largest_pdb_residue_number = pdb.largest_residue_number;
   }
   job_.listing.flush();
 }

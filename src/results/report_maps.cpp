@@ -57,7 +57,7 @@ void report_map(Job& job, const RefinedStructure& structure, const MapGrid& grid
   if (settings.plan.peak_count < 0) {
     report_molecules(job, model, settings, found);
   } else {
-    report_peak_list(job, model, settings, structure.outcome.last_pdb_residue_number, found.peaks);
+    report_peak_list(job, model, settings, structure.outcome.largest_pdb_residue_number, found.peaks);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <numeric>
 #include <set>
 
 #include "run/columns.h"
@@ -145,9 +146,9 @@ Fractional water_site(const UnitCell& cell, const std::vector<PeptideAtom>& chai
 }
 
 /// A short peptide in a large cell, a chloride ion without residue before it, and waters beside its oxygen
-/// atoms: the first `waters_in_model` follow it in the model as atoms without residue, the others are left
-/// for the map to find.
-Files hydrated_peptide() {
+/// atoms: the first `waters_in_model` follow it in the model as atoms without residue, or come before its
+/// last residue, and the others are left for the map to find.
+Files hydrated_peptide(bool waters_before_last_residue = false) {
   const std::string crystal =
       "TITL hydrated peptide\nCELL 1.54184 15 15 15 90 90 90\nZERR 1 0 0 0 0 0 0\nLATT -1\n"
       "SFAC C N O CL\nUNIT 20 5 10 1\n";
@@ -167,8 +168,10 @@ Files hydrated_peptide() {
     (i < waters_in_model ? model_waters : other_waters) +=
         fmt::format("O{}W 3 {:.6f} 11 0.03\n", i + 1, fmt::join(site, " "));
   }
-  const std::string atoms =
-      fmt::format("CL1 4 {:.6f} 11 0.03\n", fmt::join(ion, " ")) + atom_cards(cell, chain, {}) + model_waters;
+  std::string residues = atom_cards(cell, chain, {});
+  const std::size_t last_residue = residues.rfind("RESI ");
+  residues.insert(waters_before_last_residue ? last_residue : residues.size(), model_waters);
+  const std::string atoms = fmt::format("CL1 4 {:.6f} 11 0.03\n", fmt::join(ion, " ")) + residues;
   return {{"job.ins", crystal + "L.S. 2\nWPDB 1\nFMAP 2\nPLAN 2 2.3 3\n" + atoms + "HKLF 4\n"},
           {"job.hkl", simulate_reflections(read_model(crystal + atoms + other_waters), {.resolution = 1.2})}};
 }
@@ -177,22 +180,40 @@ std::string element_by_name(const std::string& name) {
   return name == "CL1" ? "CL" : name == "W" ? "O" : name.substr(0, 1);
 }
 
-/// Each atom of the coordinate file has its element, and each water is a residue of its own.
+/// Each atom of the coordinate file has its element, each residue is one run of atoms, and each water is a
+/// residue of its own, numbered after the peptide; the ion before the peptide has no residue.
 void expect_pdb_residues_and_elements(const std::string& file) {
   const std::vector<PdbAtom> atoms = pdb_atoms(file);
   std::map<std::string, std::size_t> residue_sizes;
-  for (const PdbAtom& atom : atoms) ++residue_sizes[atom.residue];
+  std::map<std::string, std::size_t> residue_runs;
+  for (std::size_t i = 0; i < atoms.size(); ++i) {
+    ++residue_sizes[atoms[i].residue];
+    if (i == 0 || atoms[i].residue != atoms[i - 1].residue) ++residue_runs[atoms[i].residue];
+  }
+  for (const auto& [residue, runs] : residue_runs) EXPECT_EQ(runs, 1) << "residue " << residue;
+  EXPECT_EQ(atoms.at(0).residue, "    0 ");
 
   std::vector<std::string> elements;
   std::vector<std::string> named_elements;
   std::vector<std::size_t> water_residue_sizes;
+  std::vector<int> water_residue_numbers;
+  int last_peptide_residue = 0;
+  for (const PdbAtom& atom : atoms) {
+    if (atom.residue_class != "HOH")
+      last_peptide_residue = std::max(last_peptide_residue, std::stoi(atom.residue));
+  }
   for (const PdbAtom& atom : atoms) {
     elements.push_back(atom.name + ' ' + atom.element);
     named_elements.push_back(atom.name + ' ' + element_by_name(atom.name));
-    if (atom.residue_class == "HOH") water_residue_sizes.push_back(residue_sizes[atom.residue]);
+    if (atom.residue_class != "HOH") continue;
+    water_residue_sizes.push_back(residue_sizes[atom.residue]);
+    water_residue_numbers.push_back(std::stoi(atom.residue));
   }
   EXPECT_EQ(elements, named_elements);
   EXPECT_EQ(water_residue_sizes, std::vector<std::size_t>(waters, 1));
+  std::vector<int> after_peptide(waters);
+  std::iota(after_peptide.begin(), after_peptide.end(), last_peptide_residue + 1);
+  EXPECT_EQ(water_residue_numbers, after_peptide);
 }
 
 struct Mend {
@@ -224,6 +245,8 @@ std::vector<Mend> mends() {
          EXPECT_EQ(CifBlock(run.file(".cif")).text("_refine_ls_abs_structure_Flack"), "?");
        }},
       {"a chain with waters gave two waters one residue, and no atom its element", hydrated_peptide(),
+       [](const FinishedJob& run) { expect_pdb_residues_and_elements(run.file(".pdb")); }},
+      {"waters before the last residue of a chain took its number", hydrated_peptide(true),
        [](const FinishedJob& run) { expect_pdb_residues_and_elements(run.file(".pdb")); }},
   };
 

@@ -1,6 +1,7 @@
 #include "refine/reports/pdb_file.h"
 
 #include <algorithm>
+#include <ranges>
 
 #include "model/elements.h"
 #include "run/columns.h"
@@ -17,13 +18,27 @@ void write_cell(TextFile& file, const UnitCell& cell) {
   }
 }
 
-/// Atoms without a residue that come after the residues are taken for water, each a residue of its own.
-/// `running_number` is that of the residue written last.
-std::string residue_columns(const AtomRecord& atom, int& running_number) {
-  const bool water = atom.residue_number == 0 && running_number != 0;
-  running_number = water ? running_number + 1 : atom.residue_number;
-  return fmt::format("{} {}", water ? "HOH " : atom.residue_class.field(), I<4>(running_number));
-}
+/// Atoms without a residue that come after the first residue are taken for water, each a residue of its own.
+/// They are numbered on from the largest residue number of the file, wherever they stand, so that no number
+/// names two residues; those before the first residue keep 0.
+class ResidueNumbering {
+ public:
+  explicit ResidueNumbering(int largest_residue_number) : water_number_(largest_residue_number) {}
+
+  std::string columns(const AtomRecord& atom) {
+    const bool water = atom.residue_number == 0 && after_residue_;
+    after_residue_ |= atom.residue_number != 0;
+    const int number = water ? ++water_number_ : atom.residue_number;
+    return fmt::format("{} {}", water ? "HOH " : atom.residue_class.field(), I<4>(number));
+  }
+
+  /// Once every atom has been numbered.
+  int largest_residue_number() const { return water_number_; }
+
+ private:
+  bool after_residue_ = false;
+  int water_number_;
+};
 
 std::string name_columns(const AtomRecord& atom, bool with_part) {
   constexpr std::string_view part_letters = " ABCDEFGHIJKLMNOPQRSTUVW$";
@@ -60,13 +75,19 @@ PdbFile pdb_file(const Model& model, int wpdb_code) {
   constexpr std::size_t end_of_anisou = 70;
   TextFile file;
   write_cell(file, model.cell);
+  // Hydrogen atoms are written with a negative code only.
+  auto written = model.atoms | std::views::filter([&](const AtomRecord& atom) {
+                   return wpdb_code <= 0 || !model.is_hydrogen(atom);
+                 });
+  int largest_residue_number = 0;
+  for (const AtomRecord& atom : written)
+    largest_residue_number = std::max(largest_residue_number, atom.residue_number);
+
+  ResidueNumbering residues(largest_residue_number);
   int serial = 0;
-  int residue_number = 0;
-  for (const AtomRecord& atom : model.atoms) {
-    if (wpdb_code > 0 && model.is_hydrogen(atom)) continue;
-    const std::string identity =
-        fmt::format("{} {}{}", I<5>(++serial), name_columns(atom, std::abs(wpdb_code) <= 2),
-                    residue_columns(atom, residue_number));
+  for (const AtomRecord& atom : written) {
+    const std::string identity = fmt::format(
+        "{} {}{}", I<5>(++serial), name_columns(atom, std::abs(wpdb_code) <= 2), residues.columns(atom));
     const ScatteringType& type = model.type_of(atom);
     file.line("ATOM  {}    {}{}{}{}", identity, F<8, 3>(model.cell.orthogonalize(atom.position())),
               F<6, 3>(atom.occupancy()), F<6, 2>(eight_pi_squared * model.u_equivalent(atom)),
@@ -75,7 +96,7 @@ PdbFile pdb_file(const Model& model, int wpdb_code) {
       file.line("ANISOU{}  {}{}", identity, anisou_columns(model, atom),
                 element_columns(type, end_of_anisou));
   }
-  return {file.text(), residue_number};
+  return {file.text(), residues.largest_residue_number()};
 }
 
 }  // namespace korvan

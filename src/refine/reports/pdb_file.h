@@ -9,7 +9,7 @@ namespace korvan {
 /// The coordinate file as a pass writes it, before the waters of the map are appended.
 struct PdbFile {
   std::string text;
-  int last_residue_number = 0;  ///< of the atom written last, water included
+  int largest_residue_number = 0;  ///< that any atom of the file has, water included
 };
 
 /// The model in Protein Data Bank format. A negative `wpdb_code` includes the hydrogen atoms; ±2 adds the

@@ -144,11 +144,11 @@ void list_peak_distances(TextFile& listing, const PeakDistances& distances) {
   }
 }
 
-/// The coordinate file numbers these waters on from its last residue, and never as a residue of the model.
-void write_water(Job& job, const Model& model, const Settings& settings, int last_pdb_residue_number,
+/// The coordinate file numbers these waters on from the largest residue number that it or the model uses.
+void write_water(Job& job, const Model& model, const Settings& settings, int largest_pdb_residue_number,
                  std::span<const ListedPeak> peaks) {
   std::size_t serial = model.atoms.size();
-  int residue_number = last_pdb_residue_number;
+  int residue_number = largest_pdb_residue_number;
   for (const AtomRecord& atom : model.atoms) residue_number = std::max(residue_number, atom.residue_number);
 
   for (std::size_t i = 0; i < peaks.size(); ++i) {
@@ -165,7 +165,7 @@ void write_water(Job& job, const Model& model, const Settings& settings, int las
 
 }  // namespace
 
-void report_peak_list(Job& job, const Model& model, const Settings& settings, int last_pdb_residue_number,
+void report_peak_list(Job& job, const Model& model, const Settings& settings, int largest_pdb_residue_number,
                       std::span<const Peak> peaks) {
   std::vector<ListedPeak> listed = relate_to_atoms(peaks, model, settings.plan);
   list_peaks(job.listing, model, listed);
@@ -173,7 +173,7 @@ void report_peak_list(Job& job, const Model& model, const Settings& settings, in
 
   const bool wants_water = std::abs(settings.plan.d1) > 0.1;
   if (wants_water) {
-    write_water(job, model, settings, last_pdb_residue_number, listed);
+    write_water(job, model, settings, largest_pdb_residue_number, listed);
     return;
   }
   for (std::size_t i = 0; i < listed.size(); ++i) {
