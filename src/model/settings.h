@@ -3,6 +3,7 @@
 // What the instructions ask of the run, each setting with its default.
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdlib>
 #include <optional>
@@ -75,10 +76,16 @@ struct Grid {
   int step_b = 2;
 };
 
+/// PLAN's numbers as they were read. Each reader takes the first number in its own way.
 struct Plan {
-  int peak_count = 0;  ///< negative to assemble molecules
+  double number = 0;  ///< of peaks; negative to assemble molecules
   double d1 = 0;
   double d2 = 3;
+
+  /// No map is drawn for fewer than half a peak.
+  bool wants_map() const { return std::abs(number) >= 0.5; }
+  std::size_t most_peaks() const { return static_cast<std::size_t>(std::abs(number)); }
+  bool assembles_molecules() const { return number < 0; }
 };
 
 struct Settings {

@@ -19,7 +19,7 @@ namespace {
 /// Nothing when no map is asked for.
 std::optional<MapGrid> map_grid(Job& job, const RefinedStructure& structure) {
   const Settings& settings = structure.settings;
-  if (settings.fmap.code == 0 || settings.plan.peak_count == 0) return std::nullopt;
+  if (settings.fmap.code == 0 || !settings.plan.wants_map()) return std::nullopt;
   if (settings.fmap.axis != 0) return given_grid(settings.fmap, settings.grid);
 
   const MapGrid grid = automatic_grid(structure.model, structure.data.statistics.sin2theta_max);
@@ -54,7 +54,7 @@ void report_map(Job& job, const RefinedStructure& structure, const MapGrid& grid
   write_map_summary(job, structure, kind, map, found);
 
   job.time_profile.switch_to(Stage::analyse_peaks);
-  if (settings.plan.peak_count < 0) {
+  if (settings.plan.assembles_molecules()) {
     report_molecules(job, model, settings, found);
   } else {
     report_peak_list(job, model, settings, structure.outcome.largest_pdb_residue_number, found.peaks);

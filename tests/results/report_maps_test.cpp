@@ -98,6 +98,30 @@ TEST(ReportMaps, EveryKindOfMapAndOfGridShowsTheMissingAtom) {
   height("FMAP 2 -2 -9\nGRID 42 30 60 2 1 1\n");
 }
 
+TEST(ReportMaps, PlanTakesItsFirstNumberAsRead) {
+  struct Case {
+    std::string plan;
+    bool map;
+    std::size_t peaks;
+  };
+  // Half a peak makes no map, the number of peaks is the whole part, and only a number below 0.1 means 20.
+  const Case cases[] = {{"PLAN 0.3", false, 0},
+                        {"PLAN -0.4", false, 0},
+                        {"PLAN 2.7", true, 2},
+                        {"PLAN 0.05", true, 20},
+                        {"PLAN -0.6", true, 0}};
+  const std::string reflections = reflections_with("P21/c", general_position, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.plan);
+    const RunResult run =
+        run_job(instructions_in("P21/c", "FMAP 2\n" + c.plan + "\n" + known_atoms), reflections);
+    EXPECT_EQ(run.listing.find("Electron density synthesis") != std::string::npos, c.map);
+    std::size_t peaks = 0;
+    for (const std::string& line : lines_of(run.results)) peaks += line.starts_with('Q') ? 1 : 0;
+    EXPECT_EQ(peaks, c.peaks);
+  }
+}
+
 TEST(ReportMaps, AnAtomThatIsNotThereLeavesTheDeepestHole) {
   const std::string reflections = reflections_with("P21/c", general_position, 0);
   const RunResult run = run_job(

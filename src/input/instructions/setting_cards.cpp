@@ -62,9 +62,9 @@ void read_fmap(const Card& card, Target to) {
 
 void read_plan(const Card& card, Target to) {
   require_in_range(std::abs(card.number(0)) <= 999.5);
-  const int peak_count = rounded(card.number(0, 20));
-  const bool molecules = peak_count < 0;
-  to.settings.plan = {peak_count, card.number(1, molecules ? 0.5 : 0), card.number(2, molecules ? 2 : 3)};
+  const double number = card.number(0, 20);
+  const bool molecules = number <= -0.5;
+  to.settings.plan = {number, card.number(1, molecules ? 0.5 : 0), card.number(2, molecules ? 2 : 3)};
   require_in_range(!molecules || to.settings.plan.d1 >= 0);
   card.expect_numbers(at_most(3));
 }

@@ -43,7 +43,7 @@ void reconcile_settings(Job& job, const Model& model, Settings& settings) {
   if (settings.acta) prepare_for_acta(settings);
   // FMAP reads codes from 1.9 on, and the map is that of the whole part of the code, but there is no map 1.
   require_in_range(std::abs(settings.fmap.code) != 1);
-  if (settings.fmap.code != 0 && settings.plan.peak_count == 0) settings.plan.peak_count = 20;
+  if (settings.fmap.code != 0 && std::abs(settings.plan.number) < 0.1) settings.plan.number = 20;
 }
 
 }  // namespace korvan

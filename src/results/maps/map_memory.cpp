@@ -14,8 +14,8 @@ std::size_t through_sites(const Model& model, std::size_t site_count) {
 std::size_t plane_cell_base(const RefinedStructure& structure) {
   constexpr std::size_t resolution_bins = 33;
   const Model& model = structure.model;
-  const auto peak_count = static_cast<std::size_t>(std::abs(structure.settings.plan.peak_count));
-  return 1 + std::max(through_sites(model, model.atoms.size() + peak_count + 1),
+  const std::size_t peaks = structure.settings.plan.most_peaks();
+  return 1 + std::max(through_sites(model, model.atoms.size() + peaks + 1),
                       through_batch_scales(model, structure.restraints) + resolution_bins);
 }
 

@@ -1,6 +1,7 @@
 #include "results/peaks/peak_search.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "model/site_grid.h"
@@ -79,8 +80,11 @@ class PeakCollector {
   PeakResults take_results() { return std::move(results_); }
 
  private:
+  /// PLAN 0.5 to 0.9 draws a map but lists no peak.
   double weakest_to_list() const {
-    return results_.peaks.size() < capacity_ ? 0 : std::abs(results_.peaks.back().height);
+    if (results_.peaks.size() < capacity_) return 0;
+    return results_.peaks.empty() ? std::numeric_limits<double>::infinity()
+                                  : std::abs(results_.peaks.back().height);
   }
 
   /// A site keeps the strongest of the extrema that fall on it.
@@ -126,7 +130,7 @@ PeakResults search_peaks(const Model& model, const Settings& settings, const Den
                          const AtomDensities& densities) {
   const bool list_holes = settings.fmap.code < 0;
   const AtomSurroundings surroundings(model, densities);
-  PeakCollector collector(model, static_cast<std::size_t>(std::abs(settings.plan.peak_count)));
+  PeakCollector collector(model, settings.plan.most_peaks());
 
 #pragma omp parallel for ordered schedule(dynamic) if (map.worth_threads())
   for (int section = 1; section < map.grid.sections.count - 1; ++section) {

@@ -33,13 +33,17 @@ TEST(SettingCards, LeastSquares) {
 TEST(SettingCards, MapsAndWhatActaImplies) {
   expect_settings(
       [](const Settings& s) {
-        return shown(s.fmap.code, s.plan.peak_count, s.plan.d1, s.plan.d2, s.list_code, s.bond_tables);
+        return shown(s.fmap.code, s.plan.number, s.plan.d1, s.plan.d2, s.list_code, s.bond_tables);
       },
       {{"", "0 0 0 3 0 0"},
        {"FMAP -2\nLIST\nBOND", "-2 20 0 3 4 1"},
        {"FMAP 2.6", "2 20 0 3 0 0"},
        {"L.S. 1\nACTA\nFMAP -2.9", "2 20 0 3 4 1"},
        {"FMAP\nPLAN -7\nBOND $H\nBOND", "2 -7 0.5 2 0 2"},
+       // PLAN keeps its first number as read; the defaults of a negative one begin at -0.5.
+       {"FMAP\nPLAN -0.4", "2 -0.4 0 3 0 0"},
+       {"FMAP\nPLAN -0.5", "2 -0.5 0.5 2 0 0"},
+       {"FMAP\nPLAN 0.09", "2 20 0 3 0 0"},
        {"L.S. 1\nACTA", "2 20 0 3 4 1"},
        {"L.S. 1\nACTA 50\nLIST 6\nPLAN 5 1\nBOND $H", "2 5 1 3 6 2"}});
 }

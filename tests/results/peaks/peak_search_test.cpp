@@ -31,7 +31,7 @@ PeakResults search(std::string_view group, std::string_view atoms, int fmap_code
   model.residue_table.resize(1);
   Settings settings;
   settings.fmap.code = fmap_code;
-  settings.plan.peak_count = peak_count;
+  settings.plan.number = peak_count;
   return search_peaks(model, settings, map_of(model.cell, bumps), AtomDensities(model.atoms.size(), 0.0));
 }
 
