@@ -54,13 +54,15 @@ lint:
 	@$(CONFIGURE) -B $(BUILD)/lint -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON >/dev/null
 	find src -name '*.cpp' | xargs -P $(JOBS) -n 1 clang-tidy -p $(BUILD)/lint --quiet
 
-# The benchmark and the simulator of the example, built but not run. OpenBLAS is the benchmark's yardstick.
+# The benchmark and the simulator of the example, built but not run.
 tools:
-	@scripts/need-packages $(PACKAGES) libbenchmark-dev libopenblas-openmp-dev
+	@scripts/need-packages $(PACKAGES) libbenchmark-dev
 	@$(CONFIGURE) -B $(BUILD) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS) --target korvan_bench simulate_example
 
+# OpenBLAS, the yardstick of the full-matrix cycle, is opened at run time.
 bench: tools
+	@scripts/need-packages libopenblas-openmp-dev
 	cmake --build $(BUILD) --target bench_jobs
 	$(BUILD)/bench/korvan_bench $(BENCH_FLAGS)
 

@@ -146,7 +146,8 @@ TEST(ModelReport, GeometryLoopsCanBeRecomputedFromTheCifAlone) {
 class MeasuredCrystal : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!measured_file("glyala.ins")) GTEST_SKIP();
+    const auto missing = missing_measured_files({"glyala.ins", "glyala.hkl", "glyala.expected"});
+    if (missing) GTEST_SKIP() << *missing;
     instructions = *measured_file("glyala.ins");
     job.write("job.ins", instructions);
     job.write("job.hkl", *measured_file("glyala.hkl"));

@@ -189,8 +189,8 @@ TEST(ReportMaps, ThePeaksDoNotDependOnTheNumberOfThreads) {
 }
 
 TEST(ReportMaps, TheHydrogenAtomsOfAMeasuredCrystalAreAmongItsHighestPeaks) {
+  if (const auto missing = missing_measured_files({"glyala.ins", "glyala.hkl"})) GTEST_SKIP() << *missing;
   const std::optional<std::string> instructions = measured_file("glyala.ins");
-  if (!instructions) GTEST_SKIP();
   std::string without_hydrogen;
   for (const std::string& line : lines_of(*instructions)) {
     if (!line.starts_with('H') || line.starts_with("HKLF")) without_hydrogen += line + '\n';

@@ -62,8 +62,22 @@ RunResult run_job(std::string_view instructions, std::string_view reflections, i
   return ScratchJob(instructions, reflections).run(threads);
 }
 
+std::filesystem::path measured_data_folder() {
+  return (std::filesystem::path(KORVAN_SOURCE_DIR) / "../shared/jobs").lexically_normal();
+}
+
 std::optional<std::string> measured_file(const std::string& name) {
-  return file_content(std::filesystem::path(KORVAN_SOURCE_DIR) / "../shared/jobs" / name);
+  return file_content(measured_data_folder() / name);
+}
+
+std::optional<std::string> missing_measured_files(std::initializer_list<std::string_view> names) {
+  std::vector<std::string_view> missing;
+  for (const std::string_view name : names) {
+    if (!std::filesystem::is_regular_file(measured_data_folder() / name)) missing.push_back(name);
+  }
+  if (missing.empty()) return std::nullopt;
+  return fmt::format("the measured data set lacks {}: not found in {}", fmt::join(missing, ", "),
+                     measured_data_folder().string());
 }
 
 std::string project_file(const std::string& path) {

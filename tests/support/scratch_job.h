@@ -3,6 +3,7 @@
 // Runs the real program on a job in a temporary folder, and reads what it wrote.
 
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,6 +47,10 @@ RunResult run_job(std::string_view instructions, std::string_view reflections, i
 
 /// A file of the measured data set, which is not part of the project. Tests skip when it is absent.
 std::optional<std::string> measured_file(const std::string& name);
+
+/// Why a test that reads these files of the measured data set is skipped: those that are missing, and the
+/// folder in which they were looked for. Nothing when all are there.
+std::optional<std::string> missing_measured_files(std::initializer_list<std::string_view> names);
 
 /// A file of the project, by its path from the top folder.
 std::string project_file(const std::string& path);

@@ -9,7 +9,9 @@ namespace {
 class Glycylalanine : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!measured_file("glyala.expected")) GTEST_SKIP() << "the measured data set is not here";
+    const auto missing =
+        missing_measured_files({"glyala.ins", "riding.ins", "glyala.hkl", "glyala.expected"});
+    if (missing) GTEST_SKIP() << *missing;
     expected = *measured_file("glyala.expected");
     reflections = *measured_file("glyala.hkl");
   }

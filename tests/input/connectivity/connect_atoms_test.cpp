@@ -23,8 +23,9 @@ ConnectedModel half_molecule(std::string_view cards) {
 }
 
 TEST(Connectivity, MeasuredPeptideHasItsNineBonds) {
+  if (const auto missing = missing_measured_files({"glyala.ins", "glyala.expected"}))
+    GTEST_SKIP() << *missing;
   const std::optional<std::string> instructions = measured_file("glyala.ins");
-  if (!instructions) GTEST_SKIP();
   std::set<std::string> expected;
   for (const std::string& line : lines_of(*measured_file("glyala.expected"))) {
     const std::vector<std::string> words = words_of(line);

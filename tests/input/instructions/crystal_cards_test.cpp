@@ -14,9 +14,9 @@ Model crystal(double wavelength, std::string_view cards) {
 }
 
 TEST(CrystalCards, MeasuredJobsAreReadToTheEnd) {
+  if (const auto missing = missing_measured_files({"glyala.ins", "riding.ins"})) GTEST_SKIP() << *missing;
   for (const char* name : {"glyala.ins", "riding.ins"}) {
     const std::optional<std::string> text = measured_file(name);
-    if (!text) GTEST_SKIP();
     const ReadJob read(*text);
     EXPECT_THAT(read.job.listing.text(),
                 HasSubstr("\n\n V =      689.07     F(000) =     312.0     Mu =   0.07 mm-1      Cell Wt =   "

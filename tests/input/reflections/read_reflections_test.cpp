@@ -378,8 +378,8 @@ TEST(ReadReflections, AMissingFileFailsTheRun) {
 }
 
 TEST(ReadReflections, MeasuredData) {
+  if (const auto missing = missing_measured_files({"glyala.ins", "glyala.hkl"})) GTEST_SKIP() << *missing;
   const std::optional<std::string> instructions = measured_file("glyala.ins");
-  if (!instructions) GTEST_SKIP();
   const RunResult result =
       run_job(replaced(*instructions, "L.S. 20", "L.S. 1"), *measured_file("glyala.hkl"));
   EXPECT_THAT(result.listing, HasSubstr("    2514  Unique reflections, of which      0  suppressed"));

@@ -38,8 +38,9 @@ std::map<std::string, GeometryPair> refined_bonds(const std::string& instruction
 }
 
 TEST(MeasuredBonds, AgreeWithAnIndependentCalculation) {
+  if (const auto missing = missing_measured_files({"glyala.ins", "glyala.hkl", "glyala.expected"}))
+    GTEST_SKIP() << *missing;
   const auto instructions = measured_file("glyala.ins");
-  if (!instructions) GTEST_SKIP();
   const auto bonds = refined_bonds(replaced(replaced(*instructions, "ACTA\n", ""), "HKLF 4\nEND\n",
                                             "HKLF -4\n" + measured_file("glyala.hkl").value()));
   int checked = 0;

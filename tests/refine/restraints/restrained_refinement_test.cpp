@@ -77,8 +77,9 @@ TEST(RestrainedRefinement, SumOfSolventParametersIsReachedWithoutOvershooting) {
 }
 
 TEST(RestrainedRefinement, ConjugateGradientsReachTheFullMatrixMinimumOfMeasuredData) {
+  if (const auto missing = missing_measured_files({"glyala.ins", "glyala.hkl", "glyala.expected"}))
+    GTEST_SKIP() << *missing;
   const auto instructions = measured_file("glyala.ins");
-  if (!instructions) GTEST_SKIP();
   const RunResult run = run_job(replaced(replaced(*instructions, "L.S. 20", "CGLS 20"), "ACTA\n", ""),
                                 measured_file("glyala.hkl").value());
   ASSERT_EQ(run.status, 0) << run.console;
