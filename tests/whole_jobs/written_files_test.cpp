@@ -229,10 +229,8 @@ std::vector<Mend> mends() {
   };
   const auto split_o3 = [&](int first, int second) {
     const std::string atoms = fmt::format(
-        "PART {}\nO3    4    0.347    0.083    0.251   21   0.03\nPART {}\nO3    4    0.352    0.090    "
-        "0.262   "
-        "-21   0.03\nPART 0\n",
-        first, second);
+        "PART {}\nO3 4 0.347 0.083 0.251 21 0.03\nPART {}\nO3 4 0.352 0.090 0.262 -21 0.03\nPART 0\n", first,
+        second);
     return with_hydrogen_bond(replaced(
         example_with("O3    4    0.347    0.083    0.251   11   0.03\n", atoms), "FVAR 1\n", "FVAR 1 0.6\n"));
   };
@@ -251,8 +249,9 @@ std::vector<Mend> mends() {
   };
 
   // Atoms of one name had one CIF label in PART 1 and 2 at first, then where a PART was not positive or
-  // above 26, or where hydrogen atoms shared their PART. Those that take the place of O3 and those added
-  // at the end of the atom list: hydrogen atoms without a bond, fixed in a void of the structure.
+  // above 26, or where hydrogen atoms shared their PART. Each case gives the labels that take the place of
+  // O3 and those added at the end of the atom list, where hydrogen atoms without a bond are fixed in a void
+  // of the structure.
   struct Namesakes {
     std::string parts;
     std::string instructions;
