@@ -10,7 +10,7 @@ namespace {
 bool is_line_end(char c) { return c == '\n' || c == '\r'; }
 
 /// The length of the line end at the start of `text`: LF, or any run of CRs with the LF behind it, as a
-/// file whose CRLF ends were converted once more has them; or one lone CR, as old Mac files end a line.
+/// file whose CRLF ends were converted once more has them; or one lone CR, as some older systems end a line.
 std::size_t line_end_length(std::string_view text) {
   const std::size_t carriage_returns = std::min(text.find_first_not_of('\r'), text.size());
   if (carriage_returns < text.size() && text[carriage_returns] == '\n') return carriage_returns + 1;
