@@ -30,6 +30,7 @@ class OperatorParser {
 
   const SymmetryOperator& op() const { return op_; }
   const std::vector<NameWord>& symmetry_codes() const { return symmetry_codes_; }
+  bool has_cut_code() const { return has_cut_code_; }
 
  private:
   void read_row(int row) {
@@ -38,6 +39,8 @@ class OperatorParser {
         term_.number = scanner_.take_number();
       } else if (scanner_.peek() == '$') {
         symmetry_codes_.push_back(scanner_.take_word());
+        // The rest of a code that a name cannot hold would be read as part of the operator.
+        if (!scanner_.at_word_end()) has_cut_code_ = true;
         scanner_.take(',');
       } else {
         obey(scanner_.take(), row);
@@ -76,6 +79,7 @@ class OperatorParser {
   PendingTerm term_;
   SymmetryOperator op_{.rotation = Matrix3::Zero()};
   std::vector<NameWord> symmetry_codes_;
+  bool has_cut_code_ = false;
 };
 
 }  // namespace
@@ -85,6 +89,7 @@ SymmetryOperator parse_symm(const Card& card) { return OperatorParser(card).op()
 Equivalence parse_eqiv(const Card& card) {
   const OperatorParser parser(card);
   const std::vector<NameWord>& codes = parser.symmetry_codes();
+  if (parser.has_cut_code()) throw bad_symmetry_code();
   check_determinant(parser.op(), 0.1);
   if (codes.size() != 1 || !without_dollar(codes.front()).leading_number()) throw bad_symmetry_code();
   return {codes.front(), parser.op()};

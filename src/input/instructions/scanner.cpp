@@ -29,7 +29,7 @@ double Scanner::take_number() {
 
 NameWord Scanner::take_word() {
   std::string word;
-  while (word.size() < 4 && !at_any_of(" ,=_")) word += take();
+  while (word.size() < 4 && !at_word_end()) word += take();
   return NameWord(word);
 }
 

@@ -31,7 +31,13 @@ class Scanner {
   /// A name or a suffix of up to four characters.
   NameWord take_word();
 
+  /// Whether a name or suffix ends here. After `take_word`, it does not when the word was cut at four
+  /// characters.
+  bool at_word_end() const { return at_any_of(word_ends); }
+
  private:
+  static constexpr std::string_view word_ends = " ,=_";
+
   std::string text_;
   std::size_t position_ = 0;
 };

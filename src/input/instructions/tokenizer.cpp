@@ -71,6 +71,8 @@ void check_suffix(const Card& card, NameWord suffix) {
 NameWord read_suffix(Scanner& scanner, const Card& card) {
   const NameWord suffix = scanner.take_word();
   check_suffix(card, suffix);
+  // A code of more than three digits would name another operator once cut to four characters.
+  if (suffix[0] == '$' && !scanner.at_word_end()) throw bad_symmetry_code();
   if (scanner.peek() != '_') scanner.take();
   return suffix;
 }

@@ -40,6 +40,18 @@ TEST(CrystalCards, OperatorsMayBeWrittenInManyWays) {
   }
 }
 
+TEST(CrystalCards, CodesOfUpToThreeDigitsLeaveTheOperatorWhole) {
+  const std::pair<const char*, int> cases[] = {
+      {"$999 -X+1/2,-Y,Z", 999},
+      {"$7,-X+1/2,-Y,Z", 7},
+      {"$05 -X+1/2 , -Y , Z", 5},
+  };
+  for (const auto& [text, code] : cases) {
+    const ReadJob read(after_unit(fmt::format("EQIV {}", text)));
+    EXPECT_EQ(operator_text(read.store.eqiv_table.at(code)), "-x+1/2, -y, z") << text;
+  }
+}
+
 TEST(CrystalCards, LatticesMultiplyTheOperators) {
   const std::pair<const char*, const char*> last_operations[] = {
       {"", "-x, -y, -z"},
