@@ -39,6 +39,11 @@ TEST(Names, RangesElementsAndLastStandForSeveralAtoms) {
   }
 }
 
+TEST(Names, ARangeOnConfIsOneOfItsFourNames) {
+  const ConnectedModel job = resolved("CONF C1 C2 > C6", molecule);
+  EXPECT_EQ(job.records(job.restraints.geometry.torsions), "C1 C2 O3 C4 N5 C6");
+}
+
 TEST(Names, QualifiersAndSuffixesChooseTheResidues) {
   const Case cases[] = {
       {"DFIX_2 1.5 N CA", "N_2-CA_2"},
@@ -139,6 +144,8 @@ TEST(Names, Refusals) {
       {"DFIX 2 O1 C1_$1", "AMBIGUOUS ATOM C1  _$1   FOR SYMMETRY TRANSFORMATION"},
       {"CONF N1 N2 N3 C1", "MULTIPLE ATOMS WITH SAME NAMES NOT COMPATIBLE WITH CONF INSTRUCTION"},
       {"RTAB A N1 > O1", "WRONG NUMBER OF ATOM NAMES"},
+      {"CONF N1 > N3", "WRONG NUMBER OF ATOM NAMES"},
+      {"CHIV 0 N1 > N3", "MISPLACED >   "},
   };
   for (const auto& [cards, expected] : cases) {
     EXPECT_EQ(refusal_of("EQIV $1 -x, y, z\n" + cards + '\n' + disorder), expected);
