@@ -69,27 +69,32 @@ std::string with_labels(std::string text, const Model& model, std::span<const At
 }
 
 CifLabels::CifLabels(const Model& model) : model_(model) {
+  // Namesakes share the name as read and the residue: a chlorine and a carbon atom named CL1 are namesakes,
+  // though their labels write the name Cl1 and CL1.
   std::unordered_map<std::string, int> uses;
+  for (const AtomRecord& atom : model.atoms) ++uses[plain_label(atom.name, atom.residue_number)];
   labels_.reserve(model.atoms.size());
   for (const AtomRecord& atom : model.atoms) {
-    labels_.push_back(with_suffix(display_name(model, atom), residue_text(atom.residue_number)));
-    ++uses[labels_.back()];
+    const bool alone = uses[plain_label(atom.name, atom.residue_number)] == 1;
+    labels_.push_back(with_suffix(display_name(model, atom), residue_text(atom.residue_number) +
+                                                                 (alone ? "" : cif_part_tag(atom.part))));
   }
+  // Readers compare labels without regard to case, and so does the check that none is taken twice. The
+  // label that its name, residue and PART give is the first atom's of each; only then are the others of one
+  // residue and PART, which hydrogen atoms may be, numbered in list order from the second on (H1, H1.2),
+  // past every label taken, so that no atom's own label goes to another.
   std::unordered_set<std::string> taken;
-  for (const std::string& label : labels_) {
-    if (uses[label] == 1) taken.insert(label);
-  }
-  // Namesakes in one residue and PART, which hydrogen atoms may be, are numbered in list order from the
-  // second on: H1, H1.2.
+  std::vector<AtomIndex> numbered;
   for (AtomIndex i = 0; i < labels_.size(); ++i) {
-    if (uses[labels_[i]] == 1) continue;
-    const AtomRecord& atom = model.atoms[i];
-    const std::string tagged =
-        with_suffix(display_name(model, atom), residue_text(atom.residue_number) + cif_part_tag(atom.part));
-    std::string label = tagged;
-    for (int ordinal = 2; taken.contains(label); ++ordinal) label = fmt::format("{}.{}", tagged, ordinal);
-    taken.insert(label);
-    labels_[i] = label;
+    if (!taken.insert(upper_case(labels_[i])).second) numbered.push_back(i);
+  }
+  std::unordered_map<std::string, int> last_ordinal;  // by label without ordinal, in upper case
+  for (const AtomIndex i : numbered) {
+    int& ordinal = last_ordinal.try_emplace(upper_case(labels_[i]), 1).first->second;
+    do ++ordinal;
+    while (taken.contains(upper_case(fmt::format("{}.{}", labels_[i], ordinal))));
+    labels_[i] = fmt::format("{}.{}", labels_[i], ordinal);
+    taken.insert(upper_case(labels_[i]));
   }
 }
 

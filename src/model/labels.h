@@ -22,7 +22,7 @@ std::string with_labels(std::string text, const Model& model, std::span<const At
 /// The labels by which the CIF names atoms: the label of the atom, or of a copy's source, without the letter
 /// of its PART, save where two atoms would then share one. A label is the key of the atom-site loop, so
 /// those atoms are told apart by their PART, and namesakes in one PART by their order: O3_a, O3_b, O3_m1,
-/// O3_p27, H1.2.
+/// O3_p27, H1.2. Namesakes share the name as read and the residue, and no two labels differ in case alone.
 class CifLabels {
  public:
   explicit CifLabels(const Model& model);

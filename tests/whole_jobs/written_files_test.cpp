@@ -64,11 +64,12 @@ std::vector<std::string> site_labels(const FinishedJob& run) {
   return CifBlock(run.file(".cif")).column("_atom_site_label");
 }
 
-/// Every atom-site label names one atom, and every label of another loop one of those atoms.
+/// Every atom-site label names one atom, and every label of another loop one of those atoms. Readers compare
+/// labels without regard to case.
 void expect_labels_name_atoms(const CifBlock& cif) {
-  const std::vector<std::string>& labels = cif.column("_atom_site_label");
-  const std::set<std::string> atoms(labels.begin(), labels.end());
-  EXPECT_EQ(atoms.size(), labels.size());
+  std::set<std::string> atoms;
+  for (const std::string& label : cif.column("_atom_site_label")) atoms.insert(upper_case(label));
+  EXPECT_EQ(atoms.size(), cif.column("_atom_site_label").size());
 
   std::size_t loops = 0;
   for (const std::string& name : cif.names()) {
@@ -78,7 +79,7 @@ void expect_labels_name_atoms(const CifBlock& cif) {
     }
     ++loops;
     for (const std::string& label : cif.column(name))
-      EXPECT_TRUE(atoms.contains(label)) << name << ' ' << label;
+      EXPECT_TRUE(atoms.contains(upper_case(label))) << name << ' ' << label;
   }
   EXPECT_EQ(loops, 1 + 2 + 3 + 4 + 3);  // aniso, bonds, angles, torsion angles, hydrogen bonds
 }
@@ -249,31 +250,52 @@ std::vector<Mend> mends() {
   };
 
   // Atoms of one name had one CIF label in PART 1 and 2 at first, then where a PART was not positive or
-  // above 26, or where hydrogen atoms shared their PART. Each case gives the labels that take the place of
-  // O3 and those added at the end of the atom list, where hydrogen atoms without a bond are fixed in a void
-  // of the structure.
+  // above 26, or where hydrogen atoms shared their PART; then namesakes whose elements wrote the name in
+  // another case had labels that differed in case alone, and the second of two H9 took the label of an atom
+  // named H9.2 where two were. Each case gives the labels that take the place of O3 and those added at the
+  // end of the atom list, where atoms without a bond are fixed in a void of the structure.
   struct Namesakes {
-    std::string parts;
+    std::string what;
     std::string instructions;
     std::vector<std::string> in_place_of_o3, added;
   };
-  const std::string hydrogen_atoms_h9 = "H9 2 10 10.25 10.5 10.05 10.05\n";
+  // Other atoms than hydrogen are anisotropic there, with fixed U, so that ANIS leaves them alone.
+  const auto in_void = [](const std::string& name, int type) {
+    return fmt::format("{} {} 10 10.25 10.5 10.05 10.05{}\n", name, type,
+                       type == 2 ? "" : " 10.05 10.05 10 10 10");
+  };
+  const std::string hydrogen_atoms_h9 = in_void("H9", 2), hydrogen_atoms_h9_2 = in_void("H9.2", 2);
   const auto isolated = [&](const std::string& atoms) {
     return with_hydrogen_bond(example_with("HKLF", atoms + "PART 0\nHKLF"));
   };
+  const auto one_name = [](const std::string& parts) {
+    return "atoms of one name in " + parts + " had one CIF label";
+  };
   const Namesakes namesakes[] = {
-      {"PART 1 and 2", split_o3(1, 2), {"O3_a", "O3_b"}, {}},
-      {"PART -1 and -2", split_o3(-1, -2), {"O3_m1", "O3_m2"}, {}},
-      {"PART 26 and 27", split_o3(26, 27), {"O3_z", "O3_p27"}, {}},
-      {"PART 0 and -1",
+      {one_name("PART 1 and 2"), split_o3(1, 2), {"O3_a", "O3_b"}, {}},
+      {one_name("PART -1 and -2"), split_o3(-1, -2), {"O3_m1", "O3_m2"}, {}},
+      {one_name("PART 26 and 27"), split_o3(26, 27), {"O3_z", "O3_p27"}, {}},
+      {one_name("PART 0 and -1"),
        isolated(hydrogen_atoms_h9 + "PART -1\n" + hydrogen_atoms_h9),
        {"O3"},
        {"H9", "H9_m1"}},
-      {"one PART", isolated(hydrogen_atoms_h9 + hydrogen_atoms_h9), {"O3"}, {"H9", "H9.2"}},
+      {one_name("one PART"), isolated(hydrogen_atoms_h9 + hydrogen_atoms_h9), {"O3"}, {"H9", "H9.2"}},
+      {"a chlorine and a carbon atom named CL1 had labels that differed in case alone",
+       replaced(isolated("PART 1\n" + in_void("CL1", 5) + "PART 2\n" + in_void("CL1", 1)),
+                "SFAC C H N O\nUNIT 20 40 8 12\n", "SFAC C H N O CL\nUNIT 20 40 8 12 4\n"),
+       {"O3"},
+       {"Cl1_a", "CL1_b"}},
+      {"the second of two H9 took the label of the first of two atoms named H9.2",
+       isolated(hydrogen_atoms_h9 + hydrogen_atoms_h9 + hydrogen_atoms_h9_2 + hydrogen_atoms_h9_2),
+       {"O3"},
+       {"H9", "H9.3", "H9.2", "H9.2.2"}},
+      {"two atoms named H9.2 before two H9 took other labels than after them",
+       isolated(hydrogen_atoms_h9_2 + hydrogen_atoms_h9_2 + hydrogen_atoms_h9 + hydrogen_atoms_h9),
+       {"O3"},
+       {"H9.2", "H9.2.2", "H9", "H9.3"}},
   };
-  for (const auto& [parts, instructions, in_place_of_o3, added] : namesakes) {
-    mends.push_back({"atoms of one name in " + parts + " had one CIF label", example(instructions),
-                     [in_place_of_o3, added](const FinishedJob& run) {
+  for (const auto& [what, instructions, in_place_of_o3, added] : namesakes) {
+    mends.push_back({what, example(instructions), [in_place_of_o3, added](const FinishedJob& run) {
                        const CifBlock cif(run.file(".cif"));
                        expect_labels_name_atoms(cif);
                        std::vector<std::string> expected = site_labels(FinishedJob(example()));
