@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <ranges>
 
 namespace korvan {
 namespace {
@@ -40,6 +41,29 @@ std::string shifted_letters(std::string_view text, char from, char to) {
 std::string integer_field(long long value, int width) {
   const fmt::format_int digits(value);
   return right_justified({digits.data(), digits.size()}, width);
+}
+
+std::string hybrid_36_field(long long value, int width) {
+  constexpr std::string_view base_36_digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  long long decimal_end = 1;
+  long long leading_place = 1;  // the value of the first of `width` base-36 digits
+  for (int i = 0; i < width; ++i) decimal_end *= 10;
+  for (int i = 1; i < width; ++i) leading_place *= 36;
+  if (value < decimal_end) return integer_field(value, width);
+
+  // Each case spans the 26 letters in the first place, after the ten digits there.
+  const long long per_case = 26 * leading_place;
+  long long rest = value - decimal_end;
+  const bool lower = rest >= per_case;
+  if (lower) rest -= per_case;
+  if (rest >= per_case) return asterisks(width);
+  rest += 10 * leading_place;
+  std::string field(static_cast<std::size_t>(width), '0');
+  for (char& digit : std::views::reverse(field)) {
+    digit = base_36_digits[static_cast<std::size_t>(rest % 36)];
+    rest /= 36;
+  }
+  return lower ? lower_case(field) : field;
 }
 
 std::string fixed_field(double value, int width, int decimals) {

@@ -12,6 +12,12 @@ namespace korvan {
 /// `value` right-justified in `width` columns; asterisks when it does not fit.
 std::string integer_field(long long value, int width);
 
+/// `value` in `width` columns as an I field while its decimal digits fit, and beyond that in base 36 with a
+/// letter first, upper-case letters before lower-case ones, as coordinate files number their residues and
+/// atoms: with four columns 9999 is followed by A000, A001, ... ZZZZ, then a000 ... zzzz. Asterisks when even
+/// that does not fit.
+std::string hybrid_36_field(long long value, int width);
+
 /// `value` with `decimals` decimals, right-justified. The point is always written, the zero before it only
 /// when there is room. A value that rounds to zero has no sign; one that does not fit gives asterisks.
 std::string fixed_field(double value, int width, int decimals);
@@ -25,6 +31,11 @@ std::string text_field(std::string_view text, std::size_t width);
 template <int width>
 std::string I(std::integral auto value) {
   return integer_field(static_cast<long long>(value), width);
+}
+
+template <int width>
+std::string H(std::integral auto value) {
+  return hybrid_36_field(static_cast<long long>(value), width);
 }
 
 template <int width, int decimals>

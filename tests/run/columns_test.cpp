@@ -28,5 +28,38 @@ TEST(Columns, FieldsFitTheirWidthOrTurnToAsterisks) {
   for (const auto& [field, expected] : cases) EXPECT_EQ(field, expected);
 }
 
+// Past the decimal numbers come, in base 36 with the digits 0-9 and then the letters, the numbers whose first
+// digit is a letter: with w columns, 10^w + n is written as 10·36^(w-1) + n for n below 26·36^(w-1) in upper
+// case, and the next 26·36^(w-1) numbers start again at A in lower case.
+TEST(Columns, HybridFieldsNumberOnInBase36PastTheDecimalNumbers) {
+  const std::pair<std::string, std::string> cases[] = {
+      {H<4>(0), "   0"},
+      {H<4>(-999), "-999"},
+      {H<4>(-1000), "****"},
+      {H<4>(9999), "9999"},
+      {H<4>(10000), "A000"},
+      {H<4>(10001), "A001"},
+      {H<4>(10000 + 9), "A009"},
+      {H<4>(10000 + 10), "A00A"},
+      {H<4>(10000 + 35), "A00Z"},
+      {H<4>(10000 + 36), "A010"},
+      {H<4>(10000 + 36 * 36 * 36 - 1), "AZZZ"},
+      {H<4>(10000 + 36 * 36 * 36), "B000"},
+      {H<4>(10000 + 26 * 36 * 36 * 36 - 1), "ZZZZ"},
+      {H<4>(10000 + 26 * 36 * 36 * 36), "a000"},
+      {H<4>(10000 + 26 * 36 * 36 * 36 + 1), "a001"},
+      {H<4>(10000 + 52 * 36 * 36 * 36 - 1), "zzzz"},
+      {H<4>(10000 + 52 * 36 * 36 * 36), "****"},
+      {H<5>(99999), "99999"},
+      {H<5>(100000), "A0000"},
+      {H<5>(100000 + 26LL * 36 * 36 * 36 * 36 - 1), "ZZZZZ"},
+      {H<5>(100000 + 26LL * 36 * 36 * 36 * 36), "a0000"},
+      {H<2>(99), "99"},
+      {H<2>(100), "A0"},
+      {H<2>(100 + 26 * 36), "a0"},
+  };
+  for (const auto& [field, expected] : cases) EXPECT_EQ(field, expected);
+}
+
 }  // namespace
 }  // namespace korvan

@@ -3,9 +3,11 @@
 
 #include <gmock/gmock.h>
 
+#include <cctype>
 #include <functional>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <set>
 
 #include "run/columns.h"
@@ -91,10 +93,37 @@ struct PdbAtom {
   std::string residue;  ///< chain, number and insertion code: what tells residues apart
   std::string residue_class;
   std::string element;
+  std::string chain;
+  std::optional<int> residue_number;  ///< none when the columns hold no number
 };
 
 std::string columns(const std::string& line, std::size_t first, std::size_t last) {
   return line.size() < first ? "" : line.substr(first - 1, last - first + 1);
+}
+
+/// The four columns of a residue number: decimal up to 9999, then base 36 with the digits 0-9 and A-Z, where
+/// A000 is 10000, and after ZZZZ the same with a-z, from a000 on.
+std::optional<int> residue_number_in(const std::string& field) {
+  constexpr int place = 36 * 36 * 36;
+  const std::string text = without_blanks(field);
+  if (field.size() != 4 || text.empty()) return std::nullopt;
+  const bool upper = std::isupper(static_cast<unsigned char>(text[0])) != 0;
+  const bool lower = std::islower(static_cast<unsigned char>(text[0])) != 0;
+  if (!upper && !lower) {
+    const std::string magnitude = text.substr(text[0] == '-' ? 1 : 0);
+    const bool decimal = !magnitude.empty() && magnitude.find_first_not_of("0123456789") == std::string::npos;
+    return decimal ? std::optional(std::stoi(text)) : std::nullopt;
+  }
+  if (text.size() != 4) return std::nullopt;
+  const std::string digits =
+      upper ? "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ" : "0123456789abcdefghijklmnopqrstuvwxyz";
+  int value = 0;
+  for (const char c : text) {
+    const std::size_t digit = digits.find(c);
+    if (digit == std::string::npos) return std::nullopt;
+    value = 36 * value + static_cast<int>(digit);
+  }
+  return value - 10 * place + 10000 + (lower ? 26 * place : 0);
 }
 
 std::vector<PdbAtom> pdb_atoms(std::string_view file) {
@@ -102,7 +131,8 @@ std::vector<PdbAtom> pdb_atoms(std::string_view file) {
   for (const std::string& line : lines_of(file)) {
     if (!line.starts_with("ATOM  ") && !line.starts_with("HETATM")) continue;
     atoms.push_back({without_blanks(columns(line, 13, 16)), columns(line, 22, 27),
-                     without_blanks(columns(line, 18, 20)), without_blanks(columns(line, 77, 78))});
+                     without_blanks(columns(line, 18, 20)), without_blanks(columns(line, 77, 78)),
+                     columns(line, 22, 22), residue_number_in(columns(line, 23, 26))});
   }
   return atoms;
 }
@@ -148,14 +178,19 @@ Fractional water_site(const UnitCell& cell, const std::vector<PeptideAtom>& chai
 
 /// A short peptide in a large cell, a chloride ion without residue before it, and waters beside its oxygen
 /// atoms: the first `waters_in_model` follow it in the model as atoms without residue, or come before its
-/// last residue, and the others are left for the map to find.
-Files hydrated_peptide(bool waters_before_last_residue = false) {
+/// last residue, and the others are left for the map to find. The residues are numbered from 1, or so that
+/// the last one has `last_residue_number`.
+Files hydrated_peptide(bool waters_before_last_residue = false, int last_residue_number = 0) {
   const std::string crystal =
       "TITL hydrated peptide\nCELL 1.54184 15 15 15 90 90 90\nZERR 1 0 0 0 0 0 0\nLATT -1\n"
       "SFAC C N O CL\nUNIT 20 5 10 1\n";
   const Model empty_cell = read_model(crystal);
   const UnitCell& cell = empty_cell.cell;
-  const std::vector<PeptideAtom> chain = grow_peptide(empty_cell, 4);
+  std::vector<PeptideAtom> chain = grow_peptide(empty_cell, 4);
+  if (last_residue_number > 0) {
+    const int shift = last_residue_number - chain.back().residue_number;
+    for (PeptideAtom& atom : chain) atom.residue_number += shift;
+  }
   std::vector<Fractional> taken;
   for (const PeptideAtom& atom : chain) taken.push_back(atom.position);
 
@@ -184,12 +219,17 @@ std::string element_by_name(const std::string& name) {
 /// Each atom of the coordinate file has its element, each residue is one run of atoms, and each water is a
 /// residue of its own, numbered after the peptide; the ion before the peptide has no residue.
 void expect_pdb_residues_and_elements(const std::string& file) {
+  EXPECT_EQ(file.find('*'), std::string::npos);
   const std::vector<PdbAtom> atoms = pdb_atoms(file);
+  for (const PdbAtom& atom : atoms) {
+    EXPECT_EQ(atom.chain, " ") << atom.name << " in residue " << atom.residue;
+    ASSERT_TRUE(atom.residue_number.has_value()) << atom.name << " in residue " << atom.residue;
+  }
   std::map<std::string, std::size_t> residue_sizes;
-  std::map<std::string, std::size_t> residue_runs;
+  std::map<int, std::size_t> residue_runs;  ///< by number, which no two residues may share
   for (std::size_t i = 0; i < atoms.size(); ++i) {
     ++residue_sizes[atoms[i].residue];
-    if (i == 0 || atoms[i].residue != atoms[i - 1].residue) ++residue_runs[atoms[i].residue];
+    if (i == 0 || atoms[i].residue != atoms[i - 1].residue) ++residue_runs[*atoms[i].residue_number];
   }
   for (const auto& [residue, runs] : residue_runs) EXPECT_EQ(runs, 1) << "residue " << residue;
   EXPECT_EQ(atoms.at(0).residue, "    0 ");
@@ -201,14 +241,14 @@ void expect_pdb_residues_and_elements(const std::string& file) {
   int last_peptide_residue = 0;
   for (const PdbAtom& atom : atoms) {
     if (atom.residue_class != "HOH")
-      last_peptide_residue = std::max(last_peptide_residue, std::stoi(atom.residue));
+      last_peptide_residue = std::max(last_peptide_residue, *atom.residue_number);
   }
   for (const PdbAtom& atom : atoms) {
     elements.push_back(atom.name + ' ' + atom.element);
     named_elements.push_back(atom.name + ' ' + element_by_name(atom.name));
     if (atom.residue_class != "HOH") continue;
     water_residue_sizes.push_back(residue_sizes[atom.residue]);
-    water_residue_numbers.push_back(std::stoi(atom.residue));
+    water_residue_numbers.push_back(*atom.residue_number);
   }
   EXPECT_EQ(elements, named_elements);
   EXPECT_EQ(water_residue_sizes, std::vector<std::size_t>(waters, 1));
@@ -246,6 +286,10 @@ std::vector<Mend> mends() {
       {"a chain with waters gave two waters one residue, and no atom its element", hydrated_peptide(),
        [](const FinishedJob& run) { expect_pdb_residues_and_elements(run.file(".pdb")); }},
       {"waters before the last residue of a chain took its number", hydrated_peptide(true),
+       [](const FinishedJob& run) { expect_pdb_residues_and_elements(run.file(".pdb")); }},
+      {"a chain that ends at residue 9998 wrote its waters past 9999 as asterisks and those of the map with "
+       "a digit in the chain column",
+       hydrated_peptide(false, 9998),
        [](const FinishedJob& run) { expect_pdb_residues_and_elements(run.file(".pdb")); }},
   };
 

@@ -20,7 +20,7 @@ void write_cell(TextFile& file, const UnitCell& cell) {
 
 /// Atoms without a residue that come after the first residue are taken for water, each a residue of its own.
 /// They are numbered on from the largest residue number of the file, wherever they stand, so that no number
-/// names two residues; those before the first residue keep 0.
+/// names two residues; those before the first residue keep 0. Numbers past 9999 go on in base 36, from A000.
 class ResidueNumbering {
  public:
   explicit ResidueNumbering(int largest_residue_number) : water_number_(largest_residue_number) {}
@@ -29,7 +29,7 @@ class ResidueNumbering {
     const bool water = atom.residue_number == 0 && after_residue_;
     after_residue_ |= atom.residue_number != 0;
     const int number = water ? ++water_number_ : atom.residue_number;
-    return fmt::format("{} {}", water ? "HOH " : atom.residue_class.field(), I<4>(number));
+    return fmt::format("{} {}", water ? "HOH " : atom.residue_class.field(), H<4>(number));
   }
 
   /// Once every atom has been numbered.
@@ -84,6 +84,7 @@ PdbFile pdb_file(const Model& model, int wpdb_code) {
     largest_residue_number = std::max(largest_residue_number, atom.residue_number);
 
   ResidueNumbering residues(largest_residue_number);
+  // Serial numbers stay decimal: array A holds fewer than 62,500 atoms, and PLAN adds at most 999 waters.
   int serial = 0;
   for (const AtomRecord& atom : written) {
     const std::string identity = fmt::format(

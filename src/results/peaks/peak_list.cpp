@@ -158,7 +158,7 @@ void write_water(Job& job, const Model& model, const Settings& settings, int lar
     job.results.line("{}", water_peak_line(i, peak, fixed_code + occupancy));
     if (settings.wpdb_code == 0) continue;
     // The element, an oxygen atom, ends in column 78.
-    job.pdb.line("ATOM  {}  W   HOH{}    {}{} 50.00{:>12}", I<5>(++serial), I<6>(++residue_number),
+    job.pdb.line("ATOM  {}  W   HOH  {}    {}{} 50.00{:>12}", I<5>(++serial), H<4>(++residue_number),
                  F<8, 3>(model.cell.orthogonalize(peak.position)), F<6, 3>(occupancy), "O");
   }
 }
