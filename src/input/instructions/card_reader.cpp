@@ -1,7 +1,9 @@
 #include "input/instructions/card_reader.h"
 
 #include "input/instructions/tokenizer.h"
+#include "model/parameter_code.h"
 #include "run/columns.h"
+#include "run/numbers.h"
 
 namespace korvan {
 namespace {
@@ -22,6 +24,20 @@ Card begin_card(std::string_view line) {
 bool is_copied(const Card& card) {
   if (card.keyword == hklf) return card.number(0) >= 0;
   return !card.is_any_of({end, move, frag, fend, stir, anis, hfix, swat, basf, exti, fvar, wght});
+}
+
+/// A PART whose sof each of its atoms refines for itself. Its atoms are written with their own refined sof,
+/// which the PART's would replace again when the results file is read.
+bool sets_refined_sof(const Card& card) {
+  const std::optional<double> sof = card.given(1);
+  return card.keyword == part && sof && std::holds_alternative<Refined>(parameter_code(*sof));
+}
+
+/// The PART without its sof, and with the comment of its first line.
+std::string part_without_sof(const Card& card, std::string_view line) {
+  const std::size_t comment = line.find('!');
+  return fmt::format("PART {}{}", truncated(card.number(0)),
+                     comment == std::string_view::npos ? "" : " " + std::string(line.substr(comment)));
 }
 
 }  // namespace
@@ -121,6 +137,9 @@ void CardReader::copy(const Card& card, const std::string& line,
     if (!in_fragment_) copies_.push_back({Kind::atom});
   } else if (card.keyword == afix) {
     copies_.push_back({Kind::afix});
+    blank_line_due_ = true;
+  } else if (sets_refined_sof(card)) {
+    copies_.push_back({Kind::atom_group, part_without_sof(card, line)});
     blank_line_due_ = true;
   } else if (is_copied(card)) {
     copies_.push_back({card.is_any_of({mole, resi, part}) ? Kind::atom_group : Kind::text, line});

@@ -7,7 +7,10 @@
 namespace korvan::testing {
 namespace {
 
+using ::testing::DoubleNear;
 using ::testing::HasSubstr;
+using ::testing::Not;
+using ::testing::Pointwise;
 using ::testing::StartsWith;
 
 const std::string crystal = "TITL files\nCELL 1 10 8 12 90 120 90\nZERR 1\nSFAC C H O\nUNIT 4 4 4\n";
@@ -48,6 +51,69 @@ RESI 0
 O1W   3    0.700000    0.100000    0.600000   -21.00000    0.05000
 HKLF 4
 )" + " \nREM  files\nREM R1 ="));
+}
+
+/// The atom lines of a results file, each with its name and its sof as written.
+std::vector<std::pair<std::string, std::string>> written_sofs(std::string_view results) {
+  const std::size_t first_atom = results.find("\nFVAR") + 1;
+  std::vector<std::pair<std::string, std::string>> sofs;
+  for (const std::string& line : lines_of(results.substr(first_atom, results.find("\nHKLF") - first_atom))) {
+    const std::vector<std::string> words = words_of(line);
+    const bool card = words.empty() || words[0] == "FVAR" || words[0] == "PART" || words[0] == "AFIX";
+    if (!card && words.size() >= 6) sofs.emplace_back(words[0], words[5]);
+  }
+  return sofs;
+}
+
+// The results file, run again without refinement, gives the model that it holds: each atom has the sof on its
+// line, and R1 stays. A PART or AFIX that gives a sof for the atoms below it must not give it again when it
+// is read back.
+TEST(ResultsFile, GivesBackTheSofOfEachAtom) {
+  const std::string heavy_atoms = R"(C1 1 0.1 0.2 0.3 11 0.02
+{}
+O1 3 0.25 0.3 0.4 11 0.03
+C2 1 0.35 0.2 0.15 11 0.025
+{}
+O2 3 0.6 0.1 0.7 11 0.03
+)";
+  const std::string truth =
+      crystal + "FVAR 1 0.8\n" + fmt::format(fmt::runtime(heavy_atoms), "PART 1", "PART 0");
+  const std::string data = simulate_reflections(read_model(truth), {.resolution = 1.2});
+  struct Case {
+    std::string before, after;
+    std::string written;  ///< what the results file holds of `before`, or nothing
+  };
+  const Case cases[] = {
+      {"PART 1 0.5", "PART 0", "PART 1"},  // the atoms below refine their own sof
+      {"PART 1 0.5 ! minor site", "PART 0", "PART 1 ! minor site"},
+      {"PART 2 =\n 0.5", "PART 0", "PART 2"},
+      {"PART -1 0.7", "PART 0", "PART -1"},
+      {"PART 1 10.5", "PART 0", "PART 1 10.5"},
+      {"PART 1 21", "PART 0", "PART 1 21"},
+      {"AFIX 0 0.01 0.5 0.03", "AFIX 0", ""},
+      {"AFIX 0 0.01 0.6 0.03\nPART 1 0.5", "PART 0\nAFIX 0", "PART 1"},
+  };
+  for (const auto& [before, after, written] : cases) {
+    SCOPED_TRACE(before);
+    const ScratchJob refined(
+        crystal + "L.S. 3\nFVAR 1 0.8\n" + fmt::format(fmt::runtime(heavy_atoms), before, after), data);
+    const RunResult run = refined.run();
+    ASSERT_EQ(run.status, 0) << run.console;
+    const std::string first_line_of_before = before.substr(0, before.find('\n'));
+    if (!written.empty()) {
+      EXPECT_THAT(run.results, HasSubstr('\n' + written + '\n'));
+    }
+    if (written != first_line_of_before) {
+      EXPECT_THAT(run.results, Not(HasSubstr(first_line_of_before)));
+    }
+
+    const RunResult again = run_job(replaced(run.results, "L.S. 3", "L.S. 0"), data);
+    ASSERT_EQ(again.status, 0) << again.console;
+    EXPECT_EQ(written_sofs(run.results).size(), 4);
+    EXPECT_EQ(written_sofs(again.results), written_sofs(run.results));
+    EXPECT_THAT(numbers_after(again.results, "REM R1 ="),
+                Pointwise(DoubleNear(2e-4), numbers_after(run.results, "REM R1 =")));  // the file rounds
+  }
 }
 
 TEST(PdbFile, HasCartesianAtomsResiduesAndWater) {
