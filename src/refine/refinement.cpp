@@ -11,6 +11,7 @@
 #include "refine/reports/atom_table.h"
 #include "refine/reports/correlations.h"
 #include "refine/reports/final_statistics.h"
+#include "refine/reports/occupancies.h"
 #include "refine/reports/pdb_file.h"
 #include "refine/reports/results_file.h"
 #include "refine/setup/set_up.h"
@@ -95,6 +96,7 @@ void Refinement::cycle() {
 
 Outcome Refinement::final_pass() {
   const ParameterList parameters = begin_pass(Pass::final);
+  warn_of_negative_occupancies(job_, model_);  // in the model that the results file now holds
   if (settings_.detail() >= 1) {
     list_atoms(job_.listing, model_,
                settings_.least_squares.gives_esds() ? outcome_.esds : std::span<EsdRecord>());

@@ -84,6 +84,66 @@ TEST(Refinement, TheFreeRSetStaysOutOfTheCycles) {
   EXPECT_EQ(passes_of(run)[0][2], all - test_count);
 }
 
+// A free variable, or an atom's own sof, may refine so far that an occupancy turns negative. The run keeps
+// it, and the results file that holds it is refused when it is read; the run says so, once, with the final
+// model.
+TEST(Refinement, WarnsOfEachNegativeOccupancyThatItWrites) {
+  const std::string crystal =
+      "TITL occupancies\nCELL 1 10 8 12 90 120 90\nZERR 1\nSFAC C H N O\nUNIT 4 4 4 4\nL.S. 4\nFVAR 1 0.9\n";
+  // The displacements are fixed, so that only occupancies can make up for an atom of the wrong element.
+  const std::string oxygen = "O1 4 0.25 0.3 0.4 11 10.03\n";
+  const std::string nitrogen = "N2 3 0.35 0.2 0.15 11 10.025\n";
+  const std::string truth = "C1 1 0.1 0.2 0.3 11 10.02\n" + oxygen + nitrogen + "C3 1 0.6 0.1 0.7 11 10.03\n";
+  const std::string data = simulate_reflections(read_model(crystal + truth), {.resolution = 1.2});
+  struct Case {
+    std::string what, from, to;
+    std::string atom;       ///< the one with a negative occupancy, if any
+    int free_variable = 0;  ///< the one that gives it, if any
+  };
+  const Case cases[] = {
+      {"too light an atom for O1, and another beside it", oxygen,
+       "PART 1\nO1 1 0.25 0.3 0.4 21 10.03\nPART 2\nO1 4 10.3 10.33 10.44 -21 10.03\nPART 0\n", "O1_b", 2},
+      {"too heavy an atom for N2, and another beside it", nitrogen,
+       "PART 1\nN2 4 0.35 0.2 0.15 21 10.025\nPART 2\nN2 3 10.4 10.23 10.19 -21 10.025\nPART 0\n", ""},
+      {"too heavy an atom for N2, and one on its site that refines its own sof", nitrogen,
+       "N2 4 0.35 0.2 0.15 11 10.025\nC9 1 10.35 10.2 10.15 0.2 10.025\n", "C9"},
+  };
+  for (const auto& [what, from, to, atom, free_variable] : cases) {
+    SCOPED_TRACE(what);
+    const RunResult run = run_job(crystal + replaced(truth, from, to), data);
+    ASSERT_EQ(run.status, 0) << run.console;
+    const std::size_t warning = run.console.find(" ** Warning: negative occupancy");
+    if (atom.empty()) {
+      EXPECT_EQ(warning, std::string::npos) << run.console;
+      continue;
+    }
+    if (warning == std::string::npos) {
+      ADD_FAILURE() << "no warning for " << atom << '\n' << run.console;
+      continue;
+    }
+    const std::string line = run.console.substr(warning, run.console.find('\n', warning) - warning);
+    EXPECT_THAT(run.listing, HasSubstr('\n' + line + '\n'));
+    EXPECT_EQ(run.console.find("negative occupancy", warning + line.size()), std::string::npos)
+        << "only once";
+
+    const std::vector<double> numbers = numbers_after(line, "occupancy");
+    const std::vector<std::string> words = words_of(line);
+    EXPECT_EQ(words.at(7), atom);
+    if (free_variable > 0) {
+      EXPECT_THAT(line, HasSubstr(fmt::format(" for atom {} from free variable {} **", atom, free_variable)));
+      const double value = numbers_after(run.results, "FVAR").at(free_variable - 1);
+      EXPECT_NEAR(numbers.at(0), 1 - value, 1.5e-5);  // the atom is coded -21
+    } else {
+      EXPECT_THAT(line, ::testing::EndsWith(fmt::format(" for atom {} **", atom)));
+      const std::string model = run.results.substr(0, run.results.find("HKLF"));
+      EXPECT_NEAR(numbers.at(0), numbers_after(model, '\n' + atom + ' ').at(4), 1.5e-5);
+    }
+    EXPECT_LT(numbers.at(0), 0);
+    EXPECT_THAT(run_job(run.results, data).console,
+                HasSubstr("NEGATIVE OCCUPANCY FOR ATOM " + atom.substr(0, 2)));
+  }
+}
+
 TEST(Refinement, FullMatrixEndsAt3750Parameters) {
   std::string atoms;
   for (int i = 0; i < 938; ++i)

@@ -29,6 +29,10 @@ void decode_atom(Model& model, AtomIndex index, const AtomParameters& sharing) {
   atom.current_values[quantity::sof] = std::max(atom.occupancy(), least_occupancy);
 }
 
+double coded_occupancy(const Model& model, const AtomRecord& atom) {
+  return decoded(model, atom, quantity::sof);
+}
+
 void decode_atoms(Model& model, std::span<const AtomParameters> sharing) {
   double last_u_equivalent = 0.05;
   for (AtomIndex i = 0; i < model.atoms.size(); ++i) {
