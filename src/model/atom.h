@@ -83,7 +83,7 @@ struct AtomRecord {
   void place_at(const Fractional& position) {
     for (const std::size_t axis : {quantity::x, quantity::y, quantity::z}) {
       current_values[axis] = position[static_cast<Eigen::Index>(axis)];
-      codes[axis] = Refined{current_values[axis]};
+      codes[axis] = Refined::as_given(current_values[axis]);
     }
   }
 };

@@ -13,7 +13,7 @@ double Tied::value(std::span<const double> free_variables) const {
 
 ParameterCode parameter_code(double written) {
   const int m = truncated(std::abs(written) / 10 + 0.5);
-  if (m == 0) return Refined{written};
+  if (m == 0) return Refined::as_given(written);
   if (m == 1 && written > 0) return Fixed{written - 10};
   return Tied{static_cast<std::size_t>(m - 1), written - std::copysign(10.0 * m, written), written < 0};
 }

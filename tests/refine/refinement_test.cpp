@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <map>
+
 #include "support/scratch_job.h"
 #include "support/simulation.h"
 
@@ -141,6 +143,30 @@ TEST(Refinement, WarnsOfEachNegativeOccupancyThatItWrites) {
     EXPECT_LT(numbers.at(0), 0);
     EXPECT_THAT(run_job(run.results, data).console,
                 HasSubstr("NEGATIVE OCCUPANCY FOR ATOM " + atom.substr(0, 2)));
+  }
+}
+
+/// A coordinate of 4 to 5 is a place some cells away, and the refinement leaves it there.
+TEST(Refinement, AtomsGivenSomeCellsAwayRefineAsAtHome) {
+  const std::string home = project_file("examples/serinamide.ins");
+  const std::string away =
+      replaced(replaced(home, "C2    1    0.091", "C2    1    4.091"), "C5    1    0.326    0.214    0.254",
+               "C5    1    0.326    0.214   -4.746");
+  const RunResult at_home = run_job(home, example_reflections());
+  const RunResult far = run_job(away, example_reflections());
+  ASSERT_EQ(far.status, 0) << far.console;
+  EXPECT_NEAR(numbers_after(far.results, "REM R1 =")[0], numbers_after(at_home.results, "REM R1 =")[0], 1e-4);
+  const Model expected = read_model(at_home.results);
+  const Model refined = read_model(far.results);
+  const std::map<std::string, Fractional> cells_away = {{"C2", {4, 0, 0}}, {"C5", {0, 0, -5}}};
+  for (AtomIndex i = 0; i < expected.atoms.size(); ++i) {
+    // The methyl group may end up turned by a third, its hydrogen atoms named round.
+    if (expected.is_hydrogen(expected.atoms[i])) continue;
+    const std::string name = expected.atoms[i].name.text();
+    const Fractional offset = cells_away.contains(name) ? cells_away.at(name) : Fractional();
+    EXPECT_LT((refined.atoms[i].position() - offset - expected.atoms[i].position()).cwiseAbs().maxCoeff(),
+              1e-4)
+        << name;
   }
 }
 

@@ -10,10 +10,9 @@ namespace {
 
 constexpr double least_positive = 1e-5;
 
-/// Beyond ±4 a value would soon read as a parameter code.
-double within_limits(double value, std::size_t q, double max_sof) {
+double within_limits(const Refined& refined, double value, std::size_t q, double max_sof) {
   if (q >= quantity::u11) return std::clamp(value, q <= quantity::u33 ? least_positive : -1.0, 2.0);
-  value = std::clamp(value, -4.0, 4.0);
+  value = std::clamp(value, refined.lowest, refined.highest);
   return q == quantity::sof ? std::min(value, max_sof) : value;
 }
 
@@ -44,8 +43,8 @@ void shift_value(Model& model, const Parameter& parameter, double change, double
       shift_down_to(model.swat->u, 0);
       break;
     case ParameterKind::atom_quantity: {
-      double& value = std::get<Refined>(model.atoms[parameter.owner].codes[parameter.quantity]).value;
-      value = within_limits(value + change, parameter.quantity, max_sof);
+      Refined& refined = std::get<Refined>(model.atoms[parameter.owner].codes[parameter.quantity]);
+      refined.value = within_limits(refined, refined.value + change, parameter.quantity, max_sof);
       break;
     }
     default:  // the parameters of groups have no value of their own
