@@ -163,7 +163,13 @@ ParameterList Refinement::begin_pass(Pass pass) {
 }
 
 void Refinement::write_model(const ParameterList& parameters) {
-  job_.results.replace_with(results_file_text(cards_, model_, settings_.weights, parameters));
+  try {
+    job_.results.replace_with(results_file_text(cards_, model_, settings_.weights, parameters));
+  } catch (const UnwritableValue&) {
+    // A value as the job gave it is named; one that the cycles have made so large tells of their instability.
+    if (cycle_counter_ > 1) throw refinement_unstable();
+    throw;
+  }
   if (settings_.wpdb_code != 0) {
     PdbFile pdb = pdb_file(model_, settings_.wpdb_code);
     job_.pdb.replace_with(pdb.text);

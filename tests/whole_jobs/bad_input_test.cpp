@@ -124,7 +124,7 @@ TEST(BadInput, ImpossibleModels) {
       {"far from positive definite", bare(with_cards("O9 4 0.6 0.6 0.6 11 10.02 10.02 10.02 14 10 10")), data,
        unstable},
       {"huge coordinate", with_cards("O9 4 1000000000000 0.6 0.6"), data, "UNSET FREE VARIABLE FOR ATOM O9"},
-      {"huge free variable", with_cards("FVAR 1000000000000"), data, unstable},
+      {"huge free variable", with_cards("FVAR 1000000000000"), data, "FVAR 2 = 1E+12 TOO LARGE FOR RES FILE"},
       {"free variables that fill their columns", with_cards("FVAR 1234.5 1234.5"), data, finishes},
       {"densities that fill their columns", bare(replaced(example(), "UNIT", "DISP O 9000\nUNIT")), data,
        finishes},

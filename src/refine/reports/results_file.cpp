@@ -1,6 +1,7 @@
 #include "refine/reports/results_file.h"
 
 #include <algorithm>
+#include <optional>
 #include <span>
 
 #include "refine/agreement.h"
@@ -11,11 +12,16 @@ namespace korvan {
 namespace {
 
 /// A number in its F field. One that would run into the number before it gives up decimals instead.
-std::string card_field(double value, int width, int decimals) {
+std::optional<std::string> fitted_field(double value, int width, int decimals) {
   for (; decimals >= 0; --decimals) {
     std::string field = fixed_field(value, width, decimals);
     if (field.starts_with(' ') || field.starts_with('-')) return field;
   }
+  return std::nullopt;
+}
+
+std::string card_field(double value, int width, int decimals) {
+  if (std::optional<std::string> field = fitted_field(value, width, decimals)) return *field;
   throw refinement_unstable();
 }
 
@@ -26,13 +32,30 @@ std::string card_fields(std::span<const double> values) {
   return fields;
 }
 
+/// The same for a number of an overall card, which is named as `keyword` and its place there when it has
+/// no room.
+std::string overall_field(double value, int width, int decimals, std::string_view keyword,
+                          std::size_t place = 0) {
+  if (std::optional<std::string> field = fitted_field(value, width, decimals)) return *field;
+  throw UnwritableValue(place == 0 ? std::string(keyword) : fmt::format("{} {}", keyword, place), value);
+}
+
+template <int width, int decimals>
+std::string overall_fields(std::span<const double> values, std::string_view keyword,
+                           std::size_t first_place) {
+  std::string fields;
+  for (std::size_t i = 0; i < values.size(); ++i)
+    fields += overall_field(values[i], width, decimals, keyword, first_place + i);
+  return fields;
+}
+
 void write_weights(TextFile& file, const WeightingScheme& weights) {
   std::vector<double> numbers = {weights.a, weights.b, weights.c, weights.d, weights.e, weights.f};
   if (std::abs(weights.f - 1.0 / 3) < 1e-4) {
     numbers.pop_back();
     while (numbers.size() > 1 && std::abs(numbers.back()) <= 1e-6) numbers.pop_back();
   }
-  file.line("WGHT{}", card_fields<12, 6>(numbers));
+  file.line("WGHT{}", overall_fields<12, 6>(numbers, "WGHT", 1));
 }
 
 void write_seven_a_line(TextFile& file, std::string_view keyword, std::span<const double> values,
@@ -41,14 +64,18 @@ void write_seven_a_line(TextFile& file, std::string_view keyword, std::span<cons
   for (std::size_t first = 0; first < values.size(); first += per_line) {
     const std::span<const double> rest =
         values.subspan(first + 1, std::min(per_line, values.size() - first) - 1);
-    file.line("{}{}{}", keyword, card_field(values[first], first_width, 5), card_fields<10, 5>(rest));
+    file.line("{}{}{}", keyword, overall_field(values[first], first_width, 5, keyword, first + 1),
+              overall_fields<10, 5>(rest, keyword, first + 2));
   }
 }
 
 void write_overall_parameters(TextFile& file, const Model& model, const WeightingScheme& weights) {
   write_weights(file, weights);
-  if (model.exti) file.line("EXTI{}", card_field(*model.exti, 12, 6));
-  if (model.swat) file.line("SWAT{}{}", card_field(model.swat->g, 12, 6), card_field(model.swat->u, 10, 4));
+  if (model.exti) file.line("EXTI{}", overall_field(*model.exti, 12, 6, "EXTI"));
+  if (model.swat) {
+    file.line("SWAT{}{}", overall_field(model.swat->g, 12, 6, "SWAT", 1),
+              overall_field(model.swat->u, 10, 4, "SWAT", 2));
+  }
   write_seven_a_line(file, "BASF", model.basf_values(), 10);
   std::vector<double> free_variables = model.free_variables;
   free_variables.front() = std::max(std::sqrt(model.osf_squared), 1e-5);  // 0 would be refused
@@ -64,6 +91,9 @@ void write_atom(TextFile& file, const Model& model, const ParameterList& paramet
     const bool plain = std::holds_alternative<Refined>(owner.codes[q]) ||
                        std::holds_alternative<SpecialPositionCode>(owner.codes[q]);
     if (plain && std::abs(numbers[q]) >= 5) throw refinement_unstable();  // it would be read as a code
+    // Nor may its last decimal round it up to 5: it is written as the nearest number below.
+    const double largest_shown = 5 - (q <= quantity::z ? 1e-6 : 1e-5);
+    if (plain) numbers[q] = std::clamp(numbers[q], -largest_shown, largest_shown);
   }
   const std::span<const double> values = numbers;
   const std::string isotropic = fmt::format(
@@ -86,6 +116,9 @@ void write_afix(TextFile& file, const Model& model, AtomIndex next) {
 }
 
 }  // namespace
+
+UnwritableValue::UnwritableValue(const std::string& what, double value)
+    : FatalError(fmt::format("{} = {:.9G} TOO LARGE FOR RES FILE", what, value)) {}
 
 std::string results_file_text(const CardCopyStream& cards, const Model& model, const WeightingScheme& weights,
                               const ParameterList& parameters) {

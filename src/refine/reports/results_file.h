@@ -6,8 +6,16 @@
 #include "model/model.h"
 #include "model/weighting_scheme.h"
 #include "refine/parameters/parameter_list.h"
+#include "run/fatal_error.h"
 
 namespace korvan {
+
+/// A number of WGHT, EXTI, SWAT, BASF or FVAR that has no room in its field, named as "FVAR 2" names the
+/// second number of FVAR.
+class UnwritableValue : public FatalError {
+ public:
+  UnwritableValue(const std::string& what, double value);
+};
 
 /// The results file up to HKLF: the cards as they were read, with the present model in place of the old one.
 /// A model that has run so far that it could not be read again stops the run instead.
