@@ -2,7 +2,6 @@
 
 // How each quantity of an atom gets its value, and the number 10m + p that says so on an atom line.
 
-#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <span>
@@ -17,17 +16,13 @@ enum Index : std::size_t { x, y, z, sof, u11, u22, u33, u23, u13, u12, count };
 
 /// A parameter of its own.
 struct Refined {
-  /// Shifts carry a value no farther than ±4, lest it soon read as a code. One that the job gives farther
-  /// away, as a coordinate some cells off may be, may come back, but not go beyond where it was given.
-  static constexpr double usual_reach = 4;
-
-  static Refined as_given(double value) {
-    return {value, std::min(-usual_reach, value), std::max(usual_reach, value)};
-  }
+  static Refined as_given(double value) { return {value, value}; }
 
   double value = 0;
-  double lowest = -usual_reach;
-  double highest = usual_reach;
+  /// The value that the job gave. Shifts keep a value within its range (±4 for all, lest it soon read as a
+  /// code, and narrower for U), but one given outside it, as a coordinate some cells off may be, may come
+  /// back and go no farther than where it was given.
+  double given = 0;
 };
 
 /// Written as 10 + value.

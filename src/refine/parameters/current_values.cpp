@@ -55,7 +55,7 @@ void convert_to_anisotropic(Model& model) {
     Vector6::Map(&atom.current_values[quantity::u11]) = atom.u_iso() * model.cell.isotropic_tensor();
     for (std::size_t q = quantity::u11; q < quantity::count; ++q) {
       if (!std::holds_alternative<SpecialPositionCode>(atom.codes[q]))
-        atom.codes[q] = Refined{atom.current_values[q]};
+        atom.codes[q] = Refined::as_given(atom.current_values[q]);
     }
   }
 }

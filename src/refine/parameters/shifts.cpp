@@ -10,10 +10,17 @@ namespace {
 
 constexpr double least_positive = 1e-5;
 
+/// `value` kept within `lowest` and `highest`, or within where the job gave it beyond them.
+double within(double value, double lowest, double highest, double given) {
+  return std::clamp(value, std::min(lowest, given), std::max(highest, given));
+}
+
 double within_limits(const Refined& refined, double value, std::size_t q, double max_sof) {
-  if (q >= quantity::u11) return std::clamp(value, q <= quantity::u33 ? least_positive : -1.0, 2.0);
-  value = std::clamp(value, refined.lowest, refined.highest);
-  return q == quantity::sof ? std::min(value, max_sof) : value;
+  value = within(value, -4, 4, refined.given);
+  if (q == quantity::sof) return std::min(value, max_sof);
+  if (q < quantity::u11) return value;
+  value = within(value, -1, 2, refined.given);
+  return q <= quantity::u33 ? std::max(value, least_positive) : value;
 }
 
 void shift_value(Model& model, const Parameter& parameter, double change, double max_sof) {

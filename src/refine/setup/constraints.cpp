@@ -121,7 +121,7 @@ void set_up_constraints(TextFile& listing, Model& model) {
   decode_atoms(model, nothing_shared);
   for (AtomIndex i = 0; i < model.atoms.size(); ++i) {
     AtomRecord& atom = model.atoms[i];
-    if (atom.awaits_anis) atom.codes[quantity::u11] = Refined{atom.u_iso()};
+    if (atom.awaits_anis) atom.codes[quantity::u11] = Refined::as_given(atom.u_iso());
     constrain_to_site(listing, model, i);
   }
   decode_atoms(model, nothing_shared);

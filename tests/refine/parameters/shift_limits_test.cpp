@@ -12,7 +12,9 @@ namespace {
 /// The value of quantity `q` of a lone atom given with `given` there, after the update has applied `shifts`
 /// to it, one cycle each.
 double after_shifts(std::size_t q, double given, std::initializer_list<double> shifts) {
-  std::array<double, 5> values = {0.1, 0.2, 0.3, 0.9, 0.03};
+  // An anisotropic atom where an off-diagonal U is asked for.
+  std::vector<double> values = {0.1, 0.2, 0.3, 0.9, 0.03};
+  if (q > quantity::u11) values.insert(values.end(), {0.03, 0.03, 0.002, 0.001, 0.003});
   values.at(q) = given;
   FirstCycle cycle(in_large_cell(fmt::format("C1 1 {}\n", fmt::join(values, " "))));
   ParameterNumber wanted = 0;
@@ -49,8 +51,12 @@ TEST(ShiftLimits, HoldBackShiftsButLeaveValuesGivenBeyondThemInPlace) {
       {"across the range it stops at the other limit", x, 4.7, {-9}, -4},
       {"an occupancy stops at the largest that DEFS allows", sof, 0.9, {0.2}, 1},
       {"a U stops at 2", u11, 1.95, {0.1}, 2},
-      {"and even one given above 2 is brought to 2", u11, 2.5, {0.1}, 2},
+      {"one given above 2 goes no farther", u11, 2.5, {0.1}, 2.5},
+      {"and may come back", u11, 2.5, {-0.2}, 2.3},
+      {"an off-diagonal U stops at -1", u12, -0.95, {-0.1}, -1},
+      {"unless given below it", u12, -1.5, {-0.1, 0.3}, -1.2},
       {"a diagonal U stays positive", u11, 0.001, {-0.01}, 1e-5},
+      {"even one given below zero", u11, -0.01, {-0.01}, 1e-5},
   };
   for (const Case& c : cases) {
     EXPECT_NEAR(after_shifts(c.q, c.given, c.shifts), c.expected, 1e-12) << c.what;
