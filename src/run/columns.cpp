@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <ranges>
 
 namespace korvan {
@@ -24,6 +25,26 @@ std::string signed_field(bool negative, std::string digits, int width) {
   if (too_wide && digits.size() > 2 && digits.starts_with("0.")) digits.erase(0, 1);
   if (negative) digits.insert(digits.begin(), '-');
   return right_justified(digits, width);
+}
+
+/// The magnitude of a value with the zero before the point, and its sign.
+struct FixedDigits {
+  bool negative = false;
+  std::string digits;
+};
+
+/// Nothing for a value that is not finite. A value that rounds to zero has no sign.
+std::optional<FixedDigits> fixed_digits(double value, int decimals) {
+  if (!std::isfinite(value)) return std::nullopt;
+  std::array<char, 400> buffer;  // enough for the largest double with a few decimals
+  const auto [end, error] =
+      std::to_chars(buffer.begin(), buffer.end(), std::abs(value), std::chars_format::fixed, decimals);
+  if (error != std::errc()) return std::nullopt;
+
+  std::string digits(buffer.data(), end);
+  if (decimals == 0) digits += '.';
+  const bool negative = value < 0 && digits.find_first_not_of("0.") != std::string::npos;
+  return FixedDigits{negative, std::move(digits)};
 }
 
 std::string asterisks(int width) { return std::string(static_cast<std::size_t>(width), '*'); }
@@ -66,16 +87,23 @@ std::string hybrid_36_field(long long value, int width) {
   return lower ? lower_case(field) : field;
 }
 
-std::string fixed_field(double value, int width, int decimals) {
-  std::array<char, 64> buffer;
-  const auto [end, error] =
-      std::to_chars(buffer.begin(), buffer.end(), std::abs(value), std::chars_format::fixed, decimals);
-  if (error != std::errc() || !std::isfinite(value)) return asterisks(width);
+std::string separated_integer_field(long long value, int width) {
+  const fmt::format_int digits(value);
+  return right_justified({digits.data(), digits.size()},
+                         std::max(width, static_cast<int>(digits.size()) + 1));
+}
 
-  std::string digits(buffer.data(), end);
-  if (decimals == 0) digits += '.';
-  const bool negative = value < 0 && digits.find_first_not_of("0.") != std::string::npos;
-  return signed_field(negative, std::move(digits), width);
+std::string fixed_field(double value, int width, int decimals) {
+  std::optional<FixedDigits> fixed = fixed_digits(value, decimals);
+  if (!fixed) return asterisks(width);
+  return signed_field(fixed->negative, std::move(fixed->digits), width);
+}
+
+std::string separated_fixed_field(double value, int width, int decimals) {
+  std::optional<FixedDigits> fixed = fixed_digits(value, decimals);
+  if (!fixed) return ' ' + asterisks(width - 1);
+  const int length = static_cast<int>(std::ssize(fixed->digits)) + (fixed->negative ? 1 : 0);
+  return signed_field(fixed->negative, std::move(fixed->digits), std::max(width, length + 1));
 }
 
 std::string exponent_field(double value, int width, int decimals) {

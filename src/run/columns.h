@@ -22,6 +22,15 @@ std::string hybrid_36_field(long long value, int width);
 /// when there is room. A value that rounds to zero has no sign; one that does not fit gives asterisks.
 std::string fixed_field(double value, int width, int decimals);
 
+/// As `integer_field`, for rows that are read as numbers between blanks: the value keeps a blank before
+/// it. One that fills the field or outgrows it gets the narrowest wider field that keeps the blank.
+std::string separated_integer_field(long long value, int width);
+
+/// As `fixed_field`, widened in the same way: the narrowest F field of at least `width` columns that
+/// begins with a blank, never asterisks. A value that is not finite gives the asterisks of `width`
+/// columns behind a blank.
+std::string separated_fixed_field(double value, int width, int decimals);
+
 /// `value` as 0.ddd with a two-digit exponent, such as 0.123E+02.
 std::string exponent_field(double value, int width, int decimals);
 
@@ -49,6 +58,17 @@ requires(!std::is_arithmetic_v<Values>) std::string F(const Values& values) {
   std::string fields;
   for (const double value : values) fields += fixed_field(value, width, decimals);
   return fields;
+}
+
+/// I and F with the value kept apart from what stands before it, see `separated_fixed_field`.
+template <int width>
+std::string SI(std::integral auto value) {
+  return separated_integer_field(static_cast<long long>(value), width);
+}
+
+template <int width, int decimals>
+std::string SF(double value) {
+  return separated_fixed_field(value, width, decimals);
 }
 
 template <int width, int decimals>

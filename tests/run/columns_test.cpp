@@ -61,5 +61,33 @@ TEST(Columns, HybridFieldsNumberOnInBase36PastTheDecimalNumbers) {
   for (const auto& [field, expected] : cases) EXPECT_EQ(field, expected);
 }
 
+TEST(Columns, SeparatedFieldsWidenToKeepABlankBeforeTheirValue) {
+  // Each is the narrowest I or F field, at least as wide as asked, whose first column is blank.
+  const std::pair<std::string, std::string> cases[] = {
+      {SI<4>(-99), " -99"},
+      {SI<4>(-100), " -100"},
+      {SI<4>(9999), " 9999"},
+      {SI<4>(-123456), " -123456"},
+      {SI<1>(0), " 0"},
+      {SF<12, 2>(99999999.99), " 99999999.99"},
+      {SF<12, 2>(99999999.996), " 100000000.00"},
+      {SF<12, 2>(-9999999.99), " -9999999.99"},
+      {SF<12, 2>(-10000000), " -10000000.00"},
+      {SF<10, 3>(100000), " 100000.000"},
+      {SF<12, 4>(-1e20), " -100000000000000000000.0000"},
+      {SF<5, 2>(-0.25), " -0.25"},
+      {SF<4, 2>(-0.25), " -0.25"},
+      {SF<4, 2>(0.25), " 0.25"},
+      {SF<4, 2>(-0.001), " 0.00"},
+      {SF<6, 0>(12345.4), " 12345."},
+      {SF<6, 0>(1234.4), " 1234."},
+      {SF<6, 2>(std::nan("")), " *****"},
+  };
+  for (const auto& [field, expected] : cases) EXPECT_EQ(field, expected);
+  for (const double value : {0.0, -0.25, 1.5, -999.99, 1234.5678}) {
+    EXPECT_EQ((SF<10, 4>(value)), (F<10, 4>(value))) << value;
+  }
+}
+
 }  // namespace
 }  // namespace korvan

@@ -13,9 +13,9 @@ std::string twin_component_line(const Miller& hkl, double fo2, double sigma,
   const int decimals = largest > 1e8 ? 0 : 2;
 
   std::string line;
-  for (const int index : {hkl.h, hkl.k, hkl.l}) line += without_blanks(I<4>(index)) + ' ';
+  for (const int index : {hkl.h, hkl.k, hkl.l}) line += without_blanks(SI<4>(index)) + ' ';
   const auto append = [&](double value) {
-    const std::string digits = without_blanks(fixed_field(value, 11, decimals));
+    const std::string digits = without_blanks(separated_fixed_field(value, 11, decimals));
     line += digits.substr(0, digits.find_last_not_of('0') + 1) + ' ';
   };
   append(fo2);

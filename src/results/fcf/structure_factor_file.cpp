@@ -41,20 +41,20 @@ void write_summary(CifWriter& fcf, const RefinedStructure& structure) {
   const double resolution = 0.5 * model.wavelength / std::sqrt(structure.data.statistics.sin2theta_max);
 
   fcf.line("_korva_title " + cif_quoted(title));
-  fcf.line("_korva_refln_list_code" + I<11>(structure.settings.list_code));
-  fcf.line("_korva_F_calc_maximum" + F<12, 2>(std::sqrt(structure.outcome.agreement.largest_fc2)));
-  fcf.line("_exptl_crystal_F_000" + F<13, 2>(model.contents.f000));
-  fcf.line("_reflns_d_resolution_high" + F<8, 4>(resolution));
+  fcf.line("_korva_refln_list_code" + SI<11>(structure.settings.list_code));
+  fcf.line("_korva_F_calc_maximum" + SF<12, 2>(std::sqrt(structure.outcome.agreement.largest_fc2)));
+  fcf.line("_exptl_crystal_F_000" + SF<13, 2>(model.contents.f000));
+  fcf.line("_reflns_d_resolution_high" + SF<8, 4>(resolution));
   fcf.blank_line();
 }
 
 void write_cell(CifWriter& fcf, const UnitCell& cell) {
-  fcf.line("_cell_length_a" + F<11, 4>(cell.edges().x()));
-  fcf.line("_cell_length_b" + F<11, 4>(cell.edges().y()));
-  fcf.line("_cell_length_c" + F<11, 4>(cell.edges().z()));
-  fcf.line("_cell_angle_alpha" + F<8, 3>(cell.angles().x()));
-  fcf.line("_cell_angle_beta" + F<9, 3>(cell.angles().y()));
-  fcf.line("_cell_angle_gamma" + F<8, 3>(cell.angles().z()));
+  fcf.line("_cell_length_a" + SF<11, 4>(cell.edges().x()));
+  fcf.line("_cell_length_b" + SF<11, 4>(cell.edges().y()));
+  fcf.line("_cell_length_c" + SF<11, 4>(cell.edges().z()));
+  fcf.line("_cell_angle_alpha" + SF<8, 3>(cell.angles().x()));
+  fcf.line("_cell_angle_beta" + SF<9, 3>(cell.angles().y()));
+  fcf.line("_cell_angle_gamma" + SF<8, 3>(cell.angles().z()));
   fcf.blank_line();
 }
 
@@ -82,7 +82,11 @@ void write_blocks(TextFile& fcf, std::size_t count, const BlockText& text_of) {
   for (const std::string& text : texts) fcf.write(text);
 }
 
+/// The indices of the plain lists, which are read by their columns.
 std::string index_fields(const Miller& hkl) { return I<4>(hkl.h) + I<4>(hkl.k) + I<4>(hkl.l); }
+
+/// The indices of the lists that are read as numbers between blanks.
+std::string separated_index_fields(const Miller& hkl) { return SI<4>(hkl.h) + SI<4>(hkl.k) + SI<4>(hkl.l); }
 
 /// The places of a block's reflections by ascending indices. This comb sort fixes the order of equal ones.
 void sort_by_indices(std::vector<std::size_t>& places, const FinalReflectionBlock& block) {
@@ -112,9 +116,9 @@ std::string unmerged_lines(const FinalReflectionBlock& block, const RefinedStruc
     const double fo2 = reflection.fo2 / structure.model.osf_squared;
     const double sigma = std::abs(reflection.sigma) / structure.model.osf_squared;
     const char left_out = fo2 >= structure.settings.limits.omit_s * sigma ? 'x' : '<';
-    fmt::format_to(std::back_inserter(lines), "{}{}{}{} {} \n", index_fields(reflection.hkl),
-                   F<12, 2>(multiplier * reflection.fc2), F<12, 2>(multiplier * fo2),
-                   F<10, 2>(multiplier * sigma), place < block.working_count ? 'o' : left_out);
+    fmt::format_to(std::back_inserter(lines), "{}{}{}{} {} \n", separated_index_fields(reflection.hkl),
+                   SF<12, 2>(multiplier * reflection.fc2), SF<12, 2>(multiplier * fo2),
+                   SF<10, 2>(multiplier * sigma), place < block.working_count ? 'o' : left_out);
   }
   return lines;
 }
@@ -138,22 +142,22 @@ std::string merged_line(const MergedReflection& reflection, const Settings& sett
 
   switch (settings.list_code) {
     case keyed_amplitudes:
-      return squeezed("index", I<4>(hkl.h), I<4>(hkl.k), I<4>(hkl.l), "fobs", F<12, 2>(fo), "fcalc",
-                      F<12, 2>(fc), F<8, 1>(phase));
+      return squeezed("index", SI<4>(hkl.h), SI<4>(hkl.k), SI<4>(hkl.l), "fobs", SF<12, 2>(fo), "fcalc",
+                      SF<12, 2>(fc), SF<8, 1>(phase));
     case amplitudes_and_phases:
       return fmt::format("{}{}{} \n", index_fields(hkl),
                          fo > 9999.99 ? F<8, 0>(fo) + F<8, 0>(sigma_fo) : F<8, 2>(fo) + F<8, 2>(sigma_fo),
                          I<4>(truncated(phase)));
     case structure_factor_parts:
-      return fmt::format("{}{}{}{}{} \n", index_fields(hkl), F<12, 4>(fo), F<12, 4>(sigma_fo),
-                         F<12, 4>(scale * reflection.f_calc.real()),
-                         F<12, 4>(scale * reflection.f_calc.imag()));
+      return fmt::format("{}{}{}{}{} \n", separated_index_fields(hkl), SF<12, 4>(fo), SF<12, 4>(sigma_fo),
+                         SF<12, 4>(scale * reflection.f_calc.real()),
+                         SF<12, 4>(scale * reflection.f_calc.imag()));
     case amplitude_pairs:
       return fmt::format("{}{}{}{} \n", index_fields(hkl), F<10, 2>(fo), F<10, 2>(fc), F<7, 2>(phase));
     default:
-      return squeezed(I<5>(hkl.h), I<5>(hkl.k), I<5>(hkl.l),
-                      F<14, 2>(settings.list_multiplier * reflection.fo2),
-                      F<14, 2>(settings.list_multiplier * reflection.sigma), F<14, 2>(fc), F<7, 1>(phase));
+      return squeezed(SI<5>(hkl.h), SI<5>(hkl.k), SI<5>(hkl.l),
+                      SF<14, 2>(settings.list_multiplier * reflection.fo2),
+                      SF<14, 2>(settings.list_multiplier * reflection.sigma), SF<14, 2>(fc), SF<7, 1>(phase));
   }
 }
 
@@ -170,7 +174,7 @@ void write_fcf_header(Job& job, const RefinedStructure& structure) {
   fcf.symmetry_loop(structure.model.symmetry);
   write_cell(fcf, structure.model.cell);
   if (code == unmerged_intensities) {
-    fcf.line("_korva_F_squared_multiplier" + F<10, 3>(structure.settings.list_multiplier));
+    fcf.line("_korva_F_squared_multiplier" + SF<10, 3>(structure.settings.list_multiplier));
     fcf.blank_line();
   }
   write_column_names(fcf, code);

@@ -149,6 +149,10 @@ TEST(TwinComponentLines, ShareTheCalculatedIntensityOut) {
   EXPECT_EQ(twin_component_line({1, -2, 10}, 120, 1.5, std::array{100.256, -1.0}),
             "1 -2 10 120. 1.5 100.26 -1. \n");
   EXPECT_EQ(twin_component_line({1, 2, 3}, 2e8, 1.6, std::array{3.0}), "1 2 3 200000000. 2. 3. \n");
+  // Numbers beyond the fields of the layout are written in full.
+  EXPECT_EQ(twin_component_line({-1000, 2, 3}, 1e8, 1.6, std::array{-1e7}),
+            "-1000 2 3 100000000. 1.6 -10000000. \n");
+  EXPECT_EQ(twin_component_line({1, 2, 3}, 2e10, 1.6, std::array{3.0}), "1 2 3 20000000000. 2. 3. \n");
 
   const std::string model = crystal + "LIST 7\nBASF 0.25\nFVAR 2 0.6\n" + atoms;
   const ScratchJob job(model + "HKLF 5\n",
