@@ -17,8 +17,8 @@ namespace {
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
 
-/// The rows of the reflection loop: the lines after its last column name up to the first one without a
-/// number.
+/// The rows of the reflection loop: the lines after its last column name, up to the blank line that ends the
+/// file.
 std::vector<std::string> loop_rows(std::string_view fcf) {
   std::vector<std::string> rows;
   bool in_loop = false;
@@ -240,7 +240,9 @@ TEST_F(LongCell, EveryRowOfList4ReadsAsItsNumbers) {
       ASSERT_NEAR(row[3], expected, 0.01 * multiplier + 1e-4 * expected);
       largest_fc2 = std::max(largest_fc2, row[3]);
     }
-    if (multiplier > 1) EXPECT_GT(largest_fc2, 1e8);
+    if (multiplier > 1) {
+      EXPECT_GT(largest_fc2, 1e8);
+    }
   }
 }
 
