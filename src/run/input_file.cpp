@@ -3,21 +3,25 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 namespace korvan {
 namespace {
 
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+
 bool is_line_end(char c) { return c == '\n' || c == '\r'; }
 
-/// The length of the line end at the start of `text`: LF, or any run of CRs with the LF behind it, as a
-/// file whose CRLF ends were converted once more has them; or one lone CR, as some older systems end a line.
-std::size_t line_end_length(std::string_view text) {
-  const std::size_t carriage_returns = std::min(text.find_first_not_of('\r'), text.size());
-  if (carriage_returns < text.size() && text[carriage_returns] == '\n') return carriage_returns + 1;
-  return std::min<std::size_t>(text.size(), 1);
+/// Where the run of CRs that starts at `from` ends.
+std::size_t past_carriage_returns(std::string_view text, std::size_t from) {
+  return std::min(text.find_first_not_of('\r', from), text.size());
 }
 
 }  // namespace
+
+InputFile::InputFile(std::string content) : content_(std::move(content)) {
+  if (content_.starts_with(byte_order_mark)) position_.offset = byte_order_mark.size();
+}
 
 std::optional<InputFile> InputFile::open(const std::string& name) {
   std::error_code error;
@@ -31,24 +35,49 @@ std::optional<InputFile> InputFile::open(const std::string& name) {
   return InputFile(std::move(content));
 }
 
-std::optional<std::string_view> InputFile::next_line() {
+// A run of CRs is looked at once: as the end of one line when an LF stands at either end of it, or as so many
+// empty lines, which are then handed out without looking again.
+std::optional<std::string_view> InputFile::next_line(std::string_view content, Position& position) {
   constexpr std::size_t columns = 80;
-  const std::string_view rest = this->rest();
+  if (position.lone_carriage_returns > 0) {
+    --position.lone_carriage_returns;
+    ++position.offset;
+    return std::string_view();
+  }
+  const std::string_view rest = content.substr(position.offset);
   if (rest.empty()) return std::nullopt;
   const auto length = static_cast<std::size_t>(std::ranges::find_if(rest, is_line_end) - rest.begin());
-  position_ += length + line_end_length(rest.substr(length));
+  std::size_t next = length;
+  if (length < rest.size()) {
+    const std::size_t past_run = past_carriage_returns(rest, length);
+    if (past_run < rest.size() && rest[past_run] == '\n') {
+      next = past_carriage_returns(rest, past_run + 1);
+    } else {
+      position.lone_carriage_returns = past_run - length - 1;
+      next = length + 1;
+    }
+  }
+  position.offset += next;
   return rest.substr(0, std::min(length, columns));
 }
 
 std::size_t InputFile::lines_left() const {
-  std::string_view rest = this->rest();
-  std::size_t count = 0;
-  for (std::size_t end = rest.find_first_of("\r\n"); end != std::string_view::npos;
-       end = rest.find_first_of("\r\n")) {
-    rest.remove_prefix(end + line_end_length(rest.substr(end)));
-    ++count;
+  Position position = position_;
+  std::size_t lines = 0;
+  while (next_line(content_, position)) ++lines;
+  const std::string_view rest = this->rest();
+  return rest.empty() || is_line_end(rest.back()) ? lines : lines - 1;
+}
+
+std::size_t InputFile::lines_left_to_last_text() const {
+  Position position = position_;
+  std::size_t lines = 0;
+  std::size_t through_text = 0;
+  while (const std::optional<std::string_view> line = next_line(content_, position)) {
+    ++lines;
+    if (!std::ranges::all_of(*line, [](unsigned char c) { return c <= ' '; })) through_text = lines;
   }
-  return count;
+  return through_text;
 }
 
 FatalError cannot_open_file(const std::string& name) {

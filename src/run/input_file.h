@@ -4,34 +4,46 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "run/fatal_error.h"
 
 namespace korvan {
 
-/// A text file that is read line by line. Lines may end in LF, CRLF or CR, and a run of CRs before an LF
-/// belongs to its line end.
+/// A text file that is read line by line. Every LF ends a line, together with the CRs right before it and
+/// those right after it; in a run of CRs with no LF at either end, each CR ends a line. A UTF-8 byte-order
+/// mark at the start of the file is skipped.
 class InputFile {
  public:
   InputFile() = default;
-  explicit InputFile(std::string content) : content_(std::move(content)) {}
+  explicit InputFile(std::string content);
 
   /// Nothing when `name` cannot be read.
   static std::optional<InputFile> open(const std::string& name);
 
   /// The first 80 columns of the next line, without its line end; nothing at the end of the file.
-  std::optional<std::string_view> next_line();
+  std::optional<std::string_view> next_line() { return next_line(content_, position_); }
 
   /// The number of line ends that have not been read yet.
   std::size_t lines_left() const;
 
+  /// The number of lines that have not been read yet, up to the last whose 80 columns hold more than blanks
+  /// and control characters. The blank lines at the end of the file do not count.
+  std::size_t lines_left_to_last_text() const;
+
   /// All that has not been read yet.
-  std::string_view rest() const { return std::string_view(content_).substr(position_); }
+  std::string_view rest() const { return std::string_view(content_).substr(position_.offset); }
 
  private:
+  struct Position {
+    std::size_t offset = 0;
+    /// CRs at `offset` that are known to end a line each, as no LF ends their run.
+    std::size_t lone_carriage_returns = 0;
+  };
+
+  static std::optional<std::string_view> next_line(std::string_view content, Position& position);
+
   std::string content_;
-  std::size_t position_ = 0;
+  Position position_;
 };
 
 /// The failure to open one of the job's own files.

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <functional>
 #include <map>
+#include <memory>
 #include <numeric>
 #include <optional>
 #include <set>
@@ -275,8 +276,10 @@ std::vector<Mend> mends() {
     return with_hydrogen_bond(replaced(
         example_with("O3    4    0.347    0.083    0.251   11   0.03\n", atoms), "FVAR 1\n", "FVAR 1 0.6\n"));
   };
-  Files included = example(example_with("ACTA\nBOND $H\nCONF\nHTAB\n", "+cards.inc\n"));
-  included["cards.inc"] = "ACTA\nBOND $H\nCONF\nHTAB\n";
+  // Continuation lines in both files, which a line end that reads as two lost.
+  Files included = example(replaced(example_with("ACTA\nBOND $H\nCONF\nHTAB\n", "+cards.inc\n"),
+                                    "0.251   11   0.03\n", "0.251 =\n   11   0.03\n"));
+  included["cards.inc"] = "ACTA\nBOND $H\nCONF\nHTAB\nSADI 0.02 C1 C2 =\n C2 C3\n";
 
   std::vector<Mend> mends = {
       {"TWIN without BASF wrote a Flack parameter of 0.00", example(example_with("HKLF", "TWIN\nHKLF")),
@@ -353,26 +356,39 @@ std::vector<Mend> mends() {
   }
 
   // A lone CR ended no line, so that a whole file was one line; then the CRs of a file converted to CRLF
-  // twice ended a line each. Each reader must find the same lines, whatever ends them.
+  // twice ended a line each, and LF CR gave a line and an empty one; a byte-order mark made the first line
+  // wrong. Each reader must find the same lines, whatever ends them.
   std::vector<std::pair<std::string, Files>> jobs = {{"the example", example()},
                                                      {"the example with an include file", included}};
   if (const auto ins = measured_file("glyala.ins"), hkl = measured_file("glyala.hkl"); ins && hkl) {
     jobs.push_back({"glyala", {{"job.ins", *ins}, {"job.hkl", *hkl}}});
   }
   const std::pair<std::string_view, std::string_view> line_ends[] = {
-      {"\r", "CR"}, {"\r\n", "CRLF"}, {"\r\r\n", "CR CR LF"}};
+      {"\r", "CR"}, {"\r\n", "CRLF"}, {"\r\r\n", "CR CR LF"}, {"\n\r", "LF CR"}, {"\r\n\r", "CR LF CR"}};
+  std::vector<std::pair<std::function<std::string(const std::string&)>, std::string>> forms;
+  for (const auto& [line_end, called] : line_ends) {
+    forms.emplace_back([line_end](const std::string& text) { return with_line_ends(text, line_end); },
+                       fmt::format("with lines ending in {}", called));
+  }
+  forms.emplace_back([](const std::string& text) { return "\xEF\xBB\xBF" + text; },
+                     "after a byte-order mark");
   for (const auto& [job, files] : jobs) {
-    for (const auto& [line_end, called] : line_ends) {
+    // The line of the listing and the results of the job as written, from its one run for all its forms.
+    const auto as_written = std::make_shared<std::optional<std::pair<std::string, std::string>>>();
+    for (const auto& [change, called] : forms) {
       for (const auto& [name, text] : files) {
         Files changed = files;
-        changed[name] = with_line_ends(text, line_end);
-        mends.push_back({fmt::format("{}: {} with lines ending in {}", job, name, called), changed,
-                         [files](const FinishedJob& run) {
-                           const FinishedJob as_written(files);
-                           EXPECT_EQ(listing_line(run.result().listing, "Reflections read"),
-                                     listing_line(as_written.result().listing, "Reflections read"));
-                           EXPECT_EQ(run.file(".res"), as_written.file(".res"));
-                         }});
+        changed[name] = change(text);
+        mends.push_back(
+            {fmt::format("{}: {} {}", job, name, called), changed,
+             [files, as_written](const FinishedJob& run) {
+               if (!*as_written) {
+                 const FinishedJob first(files);
+                 *as_written = {listing_line(first.result().listing, "Reflections read"), first.file(".res")};
+               }
+               EXPECT_EQ(listing_line(run.result().listing, "Reflections read"), (*as_written)->first);
+               EXPECT_EQ(run.file(".res"), (*as_written)->second);
+             }});
       }
     }
   }
