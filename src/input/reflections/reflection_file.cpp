@@ -29,6 +29,10 @@ bool indices_aligned(std::string_view line) {
          });
 }
 
+bool is_blank_line(std::string_view line) {
+  return std::ranges::all_of(line, [](char c) { return ColumnReader::is_blank(c); });
+}
+
 void square_amplitude(ReflectionRecord& reflection) {
   const double sigma = std::max(reflection.sigma, 0.01);
   reflection.sigma = 2 * sigma * std::max(sigma, std::abs(reflection.fo2));
@@ -84,7 +88,10 @@ bool ReflectionFile::advance() {
   reflection.wavelength = format_ == HklfFormat::laue ? columns.real(real_width, 4) : cell_wavelength_;
 
   if (!columns.good()) refuse_line();
-  if (reflection.hkl == Miller()) return std::nullopt;
+  if (reflection.hkl == Miller()) {
+    if (is_blank_line(line_)) report_lines_after_blank_end();
+    return std::nullopt;
+  }
   if (!indices_aligned(line_)) refuse_line();
   if (reflection.wavelength < 1e-4) throw FatalError("MISSING OR BAD WAVELENGTH(S) FOR LAUE DATA (HKLF 2)");
   take_batch_number(batch, line);
@@ -116,7 +123,9 @@ std::optional<ReflectionLine> ReflectionFile::next_condensed() {
   int field = summed_field();
   for (; field < 1000; field = summed_field()) {
     if (field == 0) {
+      const bool blank = is_blank_line(line_);
       verify_checksum();
+      if (blank) report_lines_after_blank_end();
       return std::nullopt;
     }
     condensed_.packed_index += field < 0 ? -field : 100 * field;
@@ -150,6 +159,14 @@ void ReflectionFile::verify_checksum() {
   if (checksum == 0) return;
   if (checksum != condensed_.checksum) throw FatalError("BAD CONDENSED DATA");
   job_.listing.line("\n Checksum O.K.");
+}
+
+// A blank line where the data go on may be a slip, or an extra line end of each line.
+void ReflectionFile::report_lines_after_blank_end() const {
+  const std::size_t unread = file_.lines_left_to_last_text();
+  if (unread == 0) return;
+  job_.announce(fmt::format(" ** Warning: reflection data end at a blank line;{} lines after it not read **",
+                            I<8>(unread)));
 }
 
 void ReflectionFile::refuse_line() const {

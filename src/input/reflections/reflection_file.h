@@ -55,6 +55,7 @@ class ReflectionFile {
   std::optional<ReflectionLine> next_condensed();
   int condensed_field();
   void verify_checksum();
+  [[gnu::noinline]] void report_lines_after_blank_end() const;
   [[noreturn, gnu::noinline]] void refuse_line() const;
 
   Job& job_;

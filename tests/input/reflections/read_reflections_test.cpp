@@ -16,6 +16,7 @@ namespace {
 using ::testing::DoubleNear;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::Pointwise;
 
 constexpr std::string_view p1 = "9 10 11 90 90 90\nLATT -1\n";
@@ -99,6 +100,44 @@ TEST(ReadReflections, Refusals) {
   };
   for (const auto& [cards, hklf, lines, message] : refusals) {
     EXPECT_EQ(Reading(p1, cards, hklf, lines).refusal, message) << cards << "\n" << lines;
+  }
+}
+
+TEST(ReadReflections, DataThatEndAtABlankLineSayHowManyLinesFollowUnread) {
+  struct Case {
+    std::string hklf, lines;
+    std::size_t unread;  ///< 0 for no warning
+  };
+  const std::string one = line(1, 0, 0);
+  const std::string two = line(2, 0, 0);
+  // Twenty fields with a reflection at their end, so that the next line holds the end of the data.
+  std::string filled;
+  for (int field = 0; field < 17; ++field) filled += "  -1";
+  filled += "  9814253150\n";
+  const Case cases[] = {
+      {"4", one + "\n" + two, 1},
+      {"4", one + "\n\n" + two + "\n\n \n\x1a", 2},
+      {"4", one + " \t\n" + two + two, 2},
+      {"4", one + "\n", 0},
+      {"4", one + "\n\n \r\n", 0},
+      {"4", one + "   0   0   0    0.00    0.00\n" + two, 0},
+      {"4", one, 0},
+      {"1", filled + "\n" + filled, 1},
+      {"1", filled + "   0   0\n" + filled, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    const Reading reading(p1, "", c.hklf, c.lines);
+    EXPECT_EQ(reading.records.size(), 1) << reading.refusal;
+    const std::string warning = fmt::format(
+        " ** Warning: reflection data end at a blank line;{:8} lines after it not read **", c.unread);
+    for (const TextFile* file : {&reading.job.listing, &reading.job.console}) {
+      if (c.unread == 0) {
+        EXPECT_THAT(file->text(), Not(HasSubstr("Warning")));
+      } else {
+        EXPECT_THAT(file->text(), HasSubstr(warning + "\n"));
+      }
+    }
   }
 }
 
