@@ -14,14 +14,18 @@ namespace quantity {
 enum Index : std::size_t { x, y, z, sof, u11, u22, u33, u23, u13, u12, count };
 }
 
+/// The largest value of quantity `q` that an atom line holds as a plain value: its last decimal must not
+/// round it to 5, where it would read as a code.
+constexpr double largest_plain_value(std::size_t q) { return 5 - (q <= quantity::z ? 1e-6 : 1e-5); }
+
 /// A parameter of its own.
 struct Refined {
   static Refined as_given(double value) { return {value, value}; }
 
   double value = 0;
   /// The value that the job gave. Shifts keep a value within its range (±4 for all, lest it soon read as a
-  /// code, and narrower for U), but one given outside it, as a coordinate some cells off may be, may come
-  /// back and go no farther than where it was given.
+  /// code, and narrower for U), but one given beyond it, as a coordinate some cells off may be, refines on
+  /// that side as far as it still reads as a plain value.
   double given = 0;
 };
 

@@ -146,19 +146,22 @@ TEST(Refinement, WarnsOfEachNegativeOccupancyThatItWrites) {
   }
 }
 
-/// A coordinate of 4 to 5 is a place some cells away, and the refinement leaves it there.
+/// A coordinate of 4 to 5 is a place some cells away, where the refinement leaves the atom.
 TEST(Refinement, AtomsGivenSomeCellsAwayRefineAsAtHome) {
   const std::string home = project_file("examples/serinamide.ins");
-  const std::string away =
-      replaced(replaced(home, "C2    1    0.091", "C2    1    4.091"), "C5    1    0.326    0.214    0.254",
-               "C5    1    0.326    0.214   -4.746");
+  // Each atom refines toward the cell in one coordinate and away from it in another: C2 to x 0.089 and
+  // y 0.120, N1 to y 0.144 and z 0.397, C5 to z 0.262.
+  std::string away = replaced(home, "C2    1    0.091    0.119", "C2    1    4.091    4.119");
+  away = replaced(away, "N1    3    0.159    0.148    0.397", "N1    3    0.159   -4.852   -4.603");
+  away = replaced(away, "C5    1    0.326    0.214    0.254", "C5    1    0.326    0.214   -4.746");
   const RunResult at_home = run_job(home, example_reflections());
   const RunResult far = run_job(away, example_reflections());
   ASSERT_EQ(far.status, 0) << far.console;
   EXPECT_NEAR(numbers_after(far.results, "REM R1 =")[0], numbers_after(at_home.results, "REM R1 =")[0], 1e-4);
   const Model expected = read_model(at_home.results);
   const Model refined = read_model(far.results);
-  const std::map<std::string, Fractional> cells_away = {{"C2", {4, 0, 0}}, {"C5", {0, 0, -5}}};
+  const std::map<std::string, Fractional> cells_away = {
+      {"C2", {4, 4, 0}}, {"N1", {0, -5, -5}}, {"C5", {0, 0, -5}}};
   for (AtomIndex i = 0; i < expected.atoms.size(); ++i) {
     // The methyl group may end up turned by a third, its hydrogen atoms named round.
     if (expected.is_hydrogen(expected.atoms[i])) continue;

@@ -128,8 +128,8 @@ TEST(BadInput, ImpossibleModels) {
       {"free variables that fill their columns", with_cards("FVAR 1234.5 1234.5"), data, finishes},
       {"densities that fill their columns", bare(replaced(example(), "UNIT", "DISP O 9000\nUNIT")), data,
        finishes},
-      {"a hydrogen atom beyond 5", with_cards("HFIX 163 C9\nC9 1 4.99 0.5 0.7 10.01\nC8 1 4.9 0.5 0.7 10.01"),
-       data, unstable},
+      {"a hydrogen atom placed beyond 5",
+       with_cards("HFIX 163 C9\nC9 1 4.99 0.5 0.7 10.01\nC8 1 4.9 0.5 0.7 10.01"), data, "X OF ATOM H9 = "},
   });
 }
 

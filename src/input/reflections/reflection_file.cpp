@@ -166,7 +166,7 @@ void ReflectionFile::report_lines_after_blank_end() const {
   const std::size_t unread = file_.lines_left_to_last_text();
   if (unread == 0) return;
   job_.announce(fmt::format(" ** Warning: reflection data end at a blank line;{} lines after it not read **",
-                            I<8>(unread)));
+                            SI<8>(unread)));
 }
 
 void ReflectionFile::refuse_line() const {

@@ -10,16 +10,20 @@ namespace {
 
 constexpr double least_positive = 1e-5;
 
-/// `value` kept within `lowest` and `highest`, or within where the job gave it beyond them.
-double within(double value, double lowest, double highest, double given) {
-  return std::clamp(value, std::min(lowest, given), std::max(highest, given));
+/// `value` kept within `lowest` and `highest`. Where the job gave it beyond one of them, it may go on that
+/// side as far as a plain value of quantity `q` reaches, so that an atom given some cells away refines as at
+/// home.
+double within(double value, double lowest, double highest, double given, std::size_t q) {
+  if (given > highest) highest = largest_plain_value(q);
+  if (given < lowest) lowest = -largest_plain_value(q);
+  return std::clamp(value, lowest, highest);
 }
 
 double within_limits(const Refined& refined, double value, std::size_t q, double max_sof) {
-  value = within(value, -4, 4, refined.given);
+  value = within(value, -4, 4, refined.given, q);
   if (q == quantity::sof) return std::min(value, max_sof);
   if (q < quantity::u11) return value;
-  value = within(value, -1, 2, refined.given);
+  value = within(value, -1, 2, refined.given, q);
   return q <= quantity::u33 ? std::max(value, least_positive) : value;
 }
 

@@ -1,9 +1,11 @@
 #include "refine/reports/results_file.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <span>
 
+#include "model/labels.h"
 #include "refine/agreement.h"
 #include "run/columns.h"
 #include "run/text_file.h"
@@ -82,6 +84,13 @@ void write_overall_parameters(TextFile& file, const Model& model, const Weightin
   write_seven_a_line(file, "FVAR", free_variables, 14);
 }
 
+/// "X OF ATOM C1", as a message names quantity `q` of an atom.
+std::string quantity_of_atom(const Model& model, AtomIndex index, std::size_t q) {
+  constexpr std::array names = {"X", "Y", "Z", "SOF", "U11", "U22", "U33", "U23", "U13", "U12"};
+  const bool isotropic_u = q == quantity::u11 && !model.atoms[index].anisotropic;
+  return fmt::format("{} OF ATOM {}", isotropic_u ? "UISO" : names[q], atom_label(model, index));
+}
+
 void write_atom(TextFile& file, const Model& model, const ParameterList& parameters, AtomIndex index) {
   const AtomRecord& atom = model.atoms[index];
   std::array<double, quantity::count> numbers{};
@@ -90,10 +99,12 @@ void write_atom(TextFile& file, const Model& model, const ParameterList& paramet
     numbers[q] = written_form(owner.codes[q], owner.current_values[q]);
     const bool plain = std::holds_alternative<Refined>(owner.codes[q]) ||
                        std::holds_alternative<SpecialPositionCode>(owner.codes[q]);
-    if (plain && std::abs(numbers[q]) >= 5) throw refinement_unstable();  // it would be read as a code
+    if (!plain) continue;
+    // From 5 on it would be read as a code. Such a place is the program's own, given to a hydrogen atom on a
+    // parent some cells away or to an atom moved onto a special position, and is named.
+    if (std::abs(numbers[q]) >= 5) throw UnwritableValue(quantity_of_atom(model, index, q), numbers[q]);
     // Nor may its last decimal round it up to 5: it is written as the nearest number below.
-    const double largest_shown = 5 - (q <= quantity::z ? 1e-6 : 1e-5);
-    if (plain) numbers[q] = std::clamp(numbers[q], -largest_shown, largest_shown);
+    numbers[q] = std::clamp(numbers[q], -largest_plain_value(q), largest_plain_value(q));
   }
   const std::span<const double> values = numbers;
   const std::string isotropic = fmt::format(

@@ -11,7 +11,7 @@
 namespace korvan {
 
 /// A number of WGHT, EXTI, SWAT, BASF or FVAR that has no room in its field, named as "FVAR 2" names the
-/// second number of FVAR.
+/// second number of FVAR, or a place of an atom that would read as a code, as "X OF ATOM H6" names it.
 class UnwritableValue : public FatalError {
  public:
   UnwritableValue(const std::string& what, double value);

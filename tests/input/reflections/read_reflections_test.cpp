@@ -124,13 +124,17 @@ TEST(ReadReflections, DataThatEndAtABlankLineSayHowManyLinesFollowUnread) {
       {"4", one, 0},
       {"1", filled + "\n" + filled, 1},
       {"1", filled + "   0   0\n" + filled, 0},
+      // A count that fills its field keeps a blank before it.
+      {"4", one + "\n" + std::string(9'999'999, '\n') + two, 10'000'000},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.lines);
+    SCOPED_TRACE(c.lines.substr(0, 200));
     const Reading reading(p1, "", c.hklf, c.lines);
     EXPECT_EQ(reading.records.size(), 1) << reading.refusal;
-    const std::string warning = fmt::format(
-        " ** Warning: reflection data end at a blank line;{:8} lines after it not read **", c.unread);
+    const std::string count = std::to_string(c.unread);
+    const std::string warning =
+        fmt::format(" ** Warning: reflection data end at a blank line;{:>{}} lines after it not read **",
+                    count, std::max<std::size_t>(8, count.size() + 1));
     for (const TextFile* file : {&reading.job.listing, &reading.job.console}) {
       if (c.unread == 0) {
         EXPECT_THAT(file->text(), Not(HasSubstr("Warning")));

@@ -29,7 +29,7 @@ double after_shifts(std::size_t q, double given, std::initializer_list<double> s
   return cycle.model.atoms.front().current_values[q];
 }
 
-TEST(ShiftLimits, HoldBackShiftsButLeaveValuesGivenBeyondThemInPlace) {
+TEST(ShiftLimits, HoldBackShiftsSaveOnTheSideWhereTheJobGaveAValueBeyondThem) {
   using namespace quantity;
   struct Case {
     const char* what;
@@ -42,19 +42,19 @@ TEST(ShiftLimits, HoldBackShiftsButLeaveValuesGivenBeyondThemInPlace) {
       {"a shift past 4 stops at 4", x, 3.95, {0.1}, 4},
       {"one past -4 at -4", z, -3.95, {-0.1}, -4},
       {"within the range a shift is whole", x, 3.95, {-0.1}, 3.85},
-      {"a value given beyond 4 goes no farther", x, 4.7, {0.1}, 4.7},
+      {"a value given beyond 4 refines on that side", x, 4.7, {0.1}, 4.8},
       {"but it may come back", x, 4.7, {-0.1}, 4.6},
-      {"and go out again", x, 4.7, {-0.1, 0.05}, 4.65},
-      {"as far as where it was given", x, 4.7, {-0.1, 0.2}, 4.7},
-      {"the same below -4", y, -4.6, {-0.1}, -4.6},
+      {"and go out again", x, 4.7, {-0.1, 0.25}, 4.85},
+      {"as far as it reads as a plain value", x, 4.7, {0.5}, 4.999999},
+      {"the same below -4", y, -4.6, {-0.5}, -4.999999},
       {"coming back from below", y, -4.6, {0.3}, -4.3},
       {"across the range it stops at the other limit", x, 4.7, {-9}, -4},
       {"an occupancy stops at the largest that DEFS allows", sof, 0.9, {0.2}, 1},
       {"a U stops at 2", u11, 1.95, {0.1}, 2},
-      {"one given above 2 goes no farther", u11, 2.5, {0.1}, 2.5},
+      {"one given above 2 refines on", u11, 2.5, {0.1}, 2.6},
       {"and may come back", u11, 2.5, {-0.2}, 2.3},
       {"an off-diagonal U stops at -1", u12, -0.95, {-0.1}, -1},
-      {"unless given below it", u12, -1.5, {-0.1, 0.3}, -1.2},
+      {"unless given below it", u12, -1.5, {-0.1, 0.3}, -1.3},
       {"a diagonal U stays positive", u11, 0.001, {-0.01}, 1e-5},
       {"even one given below zero", u11, -0.01, {-0.01}, 1e-5},
   };
