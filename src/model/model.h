@@ -50,6 +50,10 @@ struct Model {
   std::vector<Residue> residue_table;
 
   double osf_squared = 1;                    ///< Fo² is this times Fc²
+  /// The job gave no overall scale (FVAR's first number within 1e-5 of 1 when squared, or no FVAR), and none
+  /// has been estimated or refined since. This is decided once, as the job is read: a scale that refines to 1
+  /// stays a scale.
+  bool scale_unknown = false;
   std::vector<double> free_variables = {1};  ///< the first is always 1; the scale is in osf_squared
   std::vector<double> batch_scales;  ///< BASF: the scales of batches or the fractions of twin components
   std::optional<Hope> hope;

@@ -26,10 +26,10 @@ struct WeightingScheme {
     return std::abs(f - 1.0 / 3) <= 1e-4 && std::max({std::abs(c), std::abs(d), std::abs(e)}) <= 1e-6;
   }
 
-  /// The scheme for this overall scale. While the scale is still 1, Fc² cannot be trusted and P is Fo² alone.
-  WeightingScheme for_scale(double osf_squared) const {
+  /// The scheme in use. While the overall scale is unknown, Fc² is not on the scale of Fo² and P is Fo² alone.
+  WeightingScheme in_use(bool scale_unknown) const {
     WeightingScheme scheme = *this;
-    if (std::abs(osf_squared - 1) < 1e-5) scheme.f = 1;
+    if (scale_unknown) scheme.f = 1;
     return scheme;
   }
 

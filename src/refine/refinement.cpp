@@ -85,6 +85,7 @@ void Refinement::cycle() {
 
   const std::vector<AtomValues> old_values = values_of_atoms(model_);
   const double old_osf_squared = std::exchange(model_.osf_squared, agreement.scale_ratio);
+  model_.scale_unknown = false;
   apply_shifts(model_, parameters, shifts, settings_.max_sof);
 
   const Covariance covariance = {equations.normal_matrix, restrained_goof};
@@ -116,6 +117,7 @@ Outcome Refinement::final_pass() {
   restraints.count += floating_directions();
   const double restrained_goof = report_goof(agreement, restraints);
   model_.osf_squared = agreement.scale_ratio;
+  model_.scale_unknown = false;
 
   job_.time_profile.switch_to(Stage::dependent_quantities);
   if (last_cycle_ == 0) measure_geometry(outcome_.geometry, model_, parameters, nullptr);

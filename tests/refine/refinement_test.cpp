@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "run/numbers.h"
 #include "support/scratch_job.h"
 #include "support/simulation.h"
 
@@ -171,6 +172,39 @@ TEST(Refinement, AtomsGivenSomeCellsAwayRefineAsAtHome) {
               1e-4)
         << name;
   }
+}
+
+/// The example's reflections, each Fo² and σ times `factor`.
+std::string example_reflections_times(double factor) {
+  std::string file;
+  for (const std::string& line : lines_of(example_reflections())) {
+    const auto column = [&line](std::size_t first, std::size_t width) {
+      return std::stod(line.substr(first, width));
+    };
+    const Miller hkl = {static_cast<int>(column(0, 4)), static_cast<int>(column(4, 4)),
+                        static_cast<int>(column(8, 4))};
+    if (hkl == Miller()) break;
+    file += reflection_line(hkl, column(12, 8) * factor, column(20, 8) * factor);
+  }
+  return file;
+}
+
+/// Data on the scale of Fc² give a scale of 1, which must refine and be written as any other. 1.00000 on FVAR
+/// would read as no scale given, and the weights would change with it.
+TEST(Refinement, AScaleThatRefinesTo1StaysAScale) {
+  const double scale = numbers_after(run_job(example_with(""), example_reflections()).results, "FVAR").at(0);
+  const std::string data = example_reflections_times(1 / squared(scale));
+  const RunResult run = run_job(example_with(""), data);
+  ASSERT_EQ(run.status, 0) << run.console;
+  const double refined = numbers_after(run.results, "FVAR").at(0);
+  EXPECT_NEAR(refined, 1, 1.5e-5);
+  EXPECT_NE(refined, 1);
+  EXPECT_LT(std::abs(numbers_after(run.listing, "Maximum =").at(0)), 0.01);  // converged
+
+  const RunResult again = run_job(replaced(replaced(run.results, "L.S. 8", "L.S. 0"), "\nACTA\n", "\n"), data);
+  EXPECT_EQ(numbers_after(again.results, "FVAR"), numbers_after(run.results, "FVAR"));
+  EXPECT_EQ(numbers_after(again.results, "REM R1 ="), numbers_after(run.results, "REM R1 ="));
+  EXPECT_EQ(numbers_after(again.results, "\nWGHT"), numbers_after(run.results, "\nWGHT"));
 }
 
 TEST(Refinement, FullMatrixEndsAt3750Parameters) {

@@ -29,6 +29,7 @@ void set_up_free_variables(const std::vector<double>& fvar_numbers, Model& model
     model.free_variables = fvar_numbers;
     model.free_variables.front() = 1;
   }
+  model.scale_unknown = std::abs(model.osf_squared - 1) < 1e-5;
   for (AtomRecord& atom : model.atoms) decode(model.free_variables, atom);
 }
 

@@ -50,7 +50,7 @@ AgreementSums& AgreementSums::operator+=(const AgreementSums& other) {
 IntensityModel::IntensityModel(const Model& model, const WeightingScheme& weights, const ReflectionData& data)
     : model_(model),
       data_(data),
-      weights_(weights.for_scale(model.osf_squared)),
+      weights_(weights.in_use(model.scale_unknown)),
       first_component_fraction_(1 -
                                 std::accumulate(model.batch_scales.begin(), model.batch_scales.end(), 0.0)) {}
 

@@ -71,6 +71,14 @@ void write_seven_a_line(TextFile& file, std::string_view keyword, std::span<cons
   }
 }
 
+/// The overall scale as FVAR gives it. 1.00000 would read as no scale given, so a scale that is known and
+/// rounds to it is written as the nearest number on its side that reads as a scale: 0.99999 or 1.00001.
+double written_scale(const Model& model) {
+  const double scale = std::max(std::sqrt(model.osf_squared), 1e-5);  // 0 would be refused
+  if (model.scale_unknown || fmt::format("{:.5f}", scale) != "1.00000") return scale;
+  return scale < 1 ? 0.99999 : 1.00001;
+}
+
 void write_overall_parameters(TextFile& file, const Model& model, const WeightingScheme& weights) {
   write_weights(file, weights);
   if (model.exti) file.line("EXTI{}", overall_field(*model.exti, 12, 6, "EXTI"));
@@ -80,7 +88,7 @@ void write_overall_parameters(TextFile& file, const Model& model, const Weightin
   }
   write_seven_a_line(file, "BASF", model.basf_values(), 10);
   std::vector<double> free_variables = model.free_variables;
-  free_variables.front() = std::max(std::sqrt(model.osf_squared), 1e-5);  // 0 would be refused
+  free_variables.front() = written_scale(model);
   write_seven_a_line(file, "FVAR", free_variables, 14);
 }
 

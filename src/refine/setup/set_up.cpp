@@ -20,12 +20,15 @@ void set_up_model(Job& job, Model& model, const Settings& settings, const Restra
 
   job.time_profile.switch_to(Stage::scale_and_hydrogen_search);
   const DensitySearch search(model, restraints, settings.temperature);
-  const bool scale_unknown = std::abs(model.osf_squared - 1) < 1e-5;
+  const bool scale_unknown = model.scale_unknown;
   if (scale_unknown || !search.candidate_points().empty()) {
     if (words::of_scale_runs(model.scattering_types.size(), settings.twin.has_value()) > words::array_b)
       throw FatalError("ARRAY B TOO SMALL FOR THIS PROBLEM");
     const TrialResult trial = trial_pass(job, model, settings, data, search.candidate_points());
-    if (scale_unknown && std::isnormal(trial.osf_squared)) model.osf_squared = trial.osf_squared;
+    if (scale_unknown && std::isnormal(trial.osf_squared)) {
+      model.osf_squared = trial.osf_squared;
+      model.scale_unknown = false;
+    }
     search.place_groups(job.listing, model, settings, trial.densities);
   }
   check_cell_contents(job, model, settings);

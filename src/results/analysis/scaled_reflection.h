@@ -25,7 +25,7 @@ template <typename Visitor>
 void for_each_scaled_reflection(const RefinedStructure& structure, Visitor visit) {
   const double scale = 1 / structure.model.osf_squared;
   const double largest_fc2 = structure.outcome.agreement.largest_fc2;
-  const WeightingScheme scheme = structure.settings.weights.for_scale(structure.model.osf_squared);
+  const WeightingScheme scheme = structure.settings.weights.in_use(structure.model.scale_unknown);
   for (const FinalReflectionBlock& block : structure.outcome.blocks) {
     for (std::size_t i = 0; i < block.reflections.size(); ++i) {
       const FinalReflection& measured = block.reflections[i];
