@@ -49,7 +49,7 @@ struct Model {
   std::vector<EquivalentAtom> equivalent_atoms;
   std::vector<Residue> residue_table;
 
-  double osf_squared = 1;                    ///< Fo² is this times Fc²
+  double osf_squared = 1;  ///< Fo² is this times Fc²
   /// The job gave no overall scale (FVAR's first number within 1e-5 of 1 when squared, or no FVAR), and none
   /// has been estimated or refined since. This is decided once, as the job is read: a scale that refines to 1
   /// stays a scale.

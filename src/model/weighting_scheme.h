@@ -26,7 +26,8 @@ struct WeightingScheme {
     return std::abs(f - 1.0 / 3) <= 1e-4 && std::max({std::abs(c), std::abs(d), std::abs(e)}) <= 1e-6;
   }
 
-  /// The scheme in use. While the overall scale is unknown, Fc² is not on the scale of Fo² and P is Fo² alone.
+  /// The scheme in use. While the overall scale is unknown, Fc² is not on the scale of Fo² and P is Fo²
+  /// alone.
   WeightingScheme in_use(bool scale_unknown) const {
     WeightingScheme scheme = *this;
     if (scale_unknown) scheme.f = 1;

@@ -201,7 +201,8 @@ TEST(Refinement, AScaleThatRefinesTo1StaysAScale) {
   EXPECT_NE(refined, 1);
   EXPECT_LT(std::abs(numbers_after(run.listing, "Maximum =").at(0)), 0.01);  // converged
 
-  const RunResult again = run_job(replaced(replaced(run.results, "L.S. 8", "L.S. 0"), "\nACTA\n", "\n"), data);
+  const RunResult again =
+      run_job(replaced(replaced(run.results, "L.S. 8", "L.S. 0"), "\nACTA\n", "\n"), data);
   EXPECT_EQ(numbers_after(again.results, "FVAR"), numbers_after(run.results, "FVAR"));
   EXPECT_EQ(numbers_after(again.results, "REM R1 ="), numbers_after(run.results, "REM R1 ="));
   EXPECT_EQ(numbers_after(again.results, "\nWGHT"), numbers_after(run.results, "\nWGHT"));

@@ -139,10 +139,16 @@ void CardReader::copy(const Card& card, const std::string& line,
     copies_.push_back({Kind::afix});
     blank_line_due_ = true;
   } else if (sets_refined_sof(card)) {
-    copies_.push_back({Kind::atom_group, part_without_sof(card, line)});
+    copies_.push_back({.kind = Kind::atom_group, .text = part_without_sof(card, line), .is_part = true});
     blank_line_due_ = true;
   } else if (is_copied(card)) {
-    copies_.push_back({card.is_any_of({mole, resi, part}) ? Kind::atom_group : Kind::text, line});
+    CardRecord copied = {.kind = card.is_any_of({mole, resi, part}) ? Kind::atom_group : Kind::text,
+                         .text = line,
+                         .is_part = card.keyword == part};
+    if (copied.is_part && card.given(1)) {
+      copied.part_sof = {*card.given(1), part_without_sof(card, line), continuation_lines.size()};
+    }
+    copies_.push_back(std::move(copied));
     for (const std::string& continuation : continuation_lines) copy_text(continuation);
     blank_line_due_ = true;
   }

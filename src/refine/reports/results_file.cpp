@@ -99,7 +99,9 @@ std::string quantity_of_atom(const Model& model, AtomIndex index, std::size_t q)
   return fmt::format("{} OF ATOM {}", isotropic_u ? "UISO" : names[q], atom_label(model, index));
 }
 
-void write_atom(TextFile& file, const Model& model, const ParameterList& parameters, AtomIndex index) {
+/// The numbers of an atom line.
+std::array<double, quantity::count> atom_numbers(const Model& model, const ParameterList& parameters,
+                                                 AtomIndex index) {
   const AtomRecord& atom = model.atoms[index];
   std::array<double, quantity::count> numbers{};
   for (std::size_t q = 0; q < atom.quantity_count(); ++q) {
@@ -114,10 +116,18 @@ void write_atom(TextFile& file, const Model& model, const ParameterList& paramet
     // Nor may its last decimal round it up to 5: it is written as the nearest number below.
     numbers[q] = std::clamp(numbers[q], -largest_plain_value(q), largest_plain_value(q));
   }
+  return numbers;
+}
+
+std::string sof_field(double sof) { return card_field(sof, 12, 5); }
+
+void write_atom(TextFile& file, const Model& model, const ParameterList& parameters, AtomIndex index) {
+  const AtomRecord& atom = model.atoms[index];
+  const std::array<double, quantity::count> numbers = atom_numbers(model, parameters, index);
   const std::span<const double> values = numbers;
   const std::string isotropic = fmt::format(
       "{}{}{}{}{}", atom.name.field(), I<3>(atom.scattering_type + 1), card_fields<12, 6>(values.first(3)),
-      card_field(values[quantity::sof], 12, 5), card_field(values[quantity::u11], 11, 5));
+      sof_field(values[quantity::sof]), card_field(values[quantity::u11], 11, 5));
   if (atom.anisotropic) {
     file.line("{}{} =\n     {}", isotropic, card_field(values[quantity::u22], 11, 5),
               card_fields<11, 5>(values.subspan(quantity::u33)));
@@ -134,6 +144,18 @@ void write_afix(TextFile& file, const Model& model, AtomIndex next) {
   file.line("AFIX{}{}", I<4>(afix.mn()), afix.has_distance() ? F<8, 4>(afix.distance) : "");
 }
 
+/// Whether every atom between the PART card `part` and the next PART card has the sof that the PART gives.
+/// `next_atom` is the first of them.
+bool atoms_take_part_sof(std::span<const CardRecord> cards, std::size_t part, const Model& model,
+                         const ParameterList& parameters, AtomIndex next_atom) {
+  const std::string sof = sof_field(cards[part].part_sof->sof);
+  for (std::size_t i = part + 1; i < cards.size() && !cards[i].is_part; ++i) {
+    if (cards[i].kind != CardRecord::Kind::atom) continue;
+    if (sof_field(atom_numbers(model, parameters, next_atom++)[quantity::sof]) != sof) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 UnwritableValue::UnwritableValue(const std::string& what, double value)
@@ -146,10 +168,15 @@ std::string results_file_text(const CardCopyStream& cards, const Model& model, c
   bool overall_parameters_due = true;
   bool afix_written = false;
   AtomIndex next_atom = 0;
-  for (const CardRecord& card : cards) {
+  for (std::size_t i = 0; i < cards.size(); ++i) {
+    const CardRecord& card = cards[i];
     if (card.kind != Kind::text && std::exchange(overall_parameters_due, false))
       write_overall_parameters(file, model, weights);
-    if (card.kind == Kind::atom) {
+    if (card.part_sof && !atoms_take_part_sof(cards, i, model, parameters, next_atom)) {
+      // The atoms below keep the sofs that they carry, which the PART's would replace when read.
+      file.trimmed_line(card.part_sof->without_sof);
+      i += card.part_sof->continuation_lines;
+    } else if (card.kind == Kind::atom) {
       write_atom(file, model, parameters, next_atom++);
       afix_written = false;
     } else if (card.kind != Kind::afix) {

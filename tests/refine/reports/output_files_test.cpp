@@ -116,6 +116,49 @@ O2 3 0.6 0.1 0.7 11 0.03
   }
 }
 
+// Hydrogen atoms that HFIX generates on a methyl group of two sites take half the sof of their parent, which
+// is not the sof of the PART they stand in. Such a PART is written without its sof, lest it replace theirs.
+TEST(ResultsFile, GivesBackTheSofsOfRidingAtomsUnderAPartSof) {
+  const std::string model = R"(C1 1 0.1 0.2 0.3 11 0.02
+O1 3 0.1 0.35 0.35 11 0.03
+{}
+C2 1 0.25 0.2 0.3 11 0.025
+PART 0
+O2 3 0.6 0.1 0.7 11 0.03
+)";
+  const std::string fvar = "FVAR 1 0.8 0.7\n";
+  const std::string data = simulate_reflections(
+      read_model(crystal + fvar + fmt::format(fmt::runtime(model), "PART 1 21")), {.resolution = 1.2});
+  struct Case {
+    std::string part, hfix;
+    std::string written, hydrogen_sof;  ///< the PART and the sof of H2A in the results file
+  };
+  const Case cases[] = {
+      {"PART 1 21", "HFIX 123 C2", "PART 1", "20.50000"},
+      {"PART 1 21", "HFIX 127 C2", "PART 1", "20.50000"},
+      {"PART 1 -21", "HFIX 123 C2", "PART 1", "-20.50000"},
+      {"PART 2 10.5", "HFIX 123 C2", "PART 2", "10.25000"},
+      {"PART 1 11", "HFIX 123 C2", "PART 1", "10.50000"},
+      {"PART 1 30.75", "HFIX 123 C2", "PART 1", "30.37500"},
+      {"PART 1 21", "HFIX 137 C2", "PART 1 21", "21.00000"},  // every atom has the PART's sof
+  };
+  for (const auto& [part, hfix, written, hydrogen_sof] : cases) {
+    SCOPED_TRACE(part + " with " + hfix);
+    const RunResult run =
+        run_job(crystal + "L.S. 2\n" + hfix + '\n' + fvar + fmt::format(fmt::runtime(model), part), data);
+    ASSERT_EQ(run.status, 0) << run.console;
+    EXPECT_THAT(run.results, HasSubstr('\n' + written + "\nC2 "));
+    const std::vector<std::pair<std::string, std::string>> sofs = written_sofs(run.results);
+    ASSERT_EQ(sofs.size(), hfix.starts_with("HFIX 12") ? 10 : 7);
+    EXPECT_EQ(sofs[3].second, hydrogen_sof) << sofs[3].first;
+
+    const RunResult again = run_job(replaced(run.results, "L.S. 2", "L.S. 0"), data);
+    ASSERT_EQ(again.status, 0) << again.console;
+    EXPECT_EQ(written_sofs(again.results), sofs);
+    EXPECT_EQ(numbers_after(again.results, "REM R1 ="), numbers_after(run.results, "REM R1 ="));
+  }
+}
+
 TEST(PdbFile, HasCartesianAtomsResiduesAndWater) {
   const ScratchJob job(crystal + "WPDB\nFVAR 1 0.6\n" + atoms, reflections());
   job.run();
