@@ -1,5 +1,7 @@
 #pragma once
 
+#include <fmt/format.h>
+
 #include <stdexcept>
 #include <string>
 
@@ -20,6 +22,15 @@ class FatalError : public std::runtime_error {
 
  private:
   Ending ending_;
+};
+
+/// A number of WGHT, EXTI, SWAT, BASF or FVAR that has no room in its field of the results file, named as
+/// "FVAR 2" names the second number of FVAR, or a place of an atom that would read as a code, as
+/// "X OF ATOM H6" names it.
+class UnwritableValue : public FatalError {
+ public:
+  UnwritableValue(const std::string& what, double value)
+      : FatalError(fmt::format("{} = {:.9G} TOO LARGE FOR RES FILE", what, value)) {}
 };
 
 }  // namespace korvan

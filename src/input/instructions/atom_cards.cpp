@@ -1,8 +1,10 @@
 #include "input/instructions/atom_cards.h"
 
+#include <array>
 #include <cmath>
 
 #include "input/instructions/hfix.h"
+#include "model/labels.h"
 #include "model/word_count.h"
 #include "run/numbers.h"
 
@@ -19,6 +21,12 @@ bool is_anisotropic(const Card& card) { return card.numbers.size() == place_of(q
 int bond_limit(const Card& conn) { return truncated(std::abs(conn.number(0))); }
 
 int residue_number_from(double written) { return truncated(written * 1.00001); }
+
+/// The kind of code of a number on an atom line: 0 for a plain value, m for 10m + p and −m for −10m + p.
+int code_kind(double written) {
+  const int m = truncated(std::abs(written) / 10 + 0.5);
+  return written < 0 ? -m : m;
+}
 
 void apply_conn(const Card& card, AtomRecord& atom) {
   atom.max_bonds = bond_limit(card);
@@ -131,7 +139,9 @@ void AtomCards::read_atom(const Card& card) {
     atom.awaits_anis = true;
   }
   residue_classes_.try_emplace(atom.residue_number, atom.residue_class);
+  const AtomIndex index = model_.atoms.size();
   add_selected(std::move(atom));
+  check_moved_places(card, index);
 }
 
 std::size_t AtomCards::scattering_type_of(const Card& card) const {
@@ -166,6 +176,19 @@ double AtomCards::Move::applied_to(double written, Eigen::Index axis) const {
   // A fixed coordinate keeps its 10.
   const double coordinate = std::fmod(written + 5, 10) - 5;
   return written + coordinate * (sign - 1) + shift[axis];
+}
+
+void AtomCards::check_moved_places(const Card& card, AtomIndex index) const {
+  constexpr std::array axis_names = {"X", "Y", "Z"};
+  for (const std::size_t axis : {quantity::x, quantity::y, quantity::z}) {
+    const double written = card.number(place_of(axis));
+    const double moved = move_.applied_to(written, static_cast<Eigen::Index>(axis));
+    // From 5 on a plain coordinate would be read as a fixed one, and a fixed one from 15 on as tied to a free
+    // variable. The place is the job's own, so it is named as the results file names such places.
+    if (code_kind(moved) != code_kind(written)) {
+      throw UnwritableValue(fmt::format("{} OF ATOM {}", axis_names[axis], atom_label(model_, index)), moved);
+    }
+  }
 }
 
 double AtomCards::default_u_iso() const {

@@ -52,6 +52,8 @@ class AtomCards {
   void read_atom(const Card& card);
   std::size_t scattering_type_of(const Card& card) const;
   void set_codes(const Card& card, AtomRecord& atom) const;
+  /// Stops the run where MOVE has carried a coordinate of the atom at `index` into another kind of code.
+  void check_moved_places(const Card& card, AtomIndex index) const;
   double default_u_iso() const;
 
   /// Adds the atom to the table as the cards that name it want it, with the hydrogen atoms that they ask for.

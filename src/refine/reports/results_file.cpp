@@ -158,9 +158,6 @@ bool atoms_take_part_sof(std::span<const CardRecord> cards, std::size_t part, co
 
 }  // namespace
 
-UnwritableValue::UnwritableValue(const std::string& what, double value)
-    : FatalError(fmt::format("{} = {:.9G} TOO LARGE FOR RES FILE", what, value)) {}
-
 std::string results_file_text(const CardCopyStream& cards, const Model& model, const WeightingScheme& weights,
                               const ParameterList& parameters) {
   using Kind = CardRecord::Kind;

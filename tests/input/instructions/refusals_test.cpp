@@ -239,6 +239,12 @@ TEST(ReaderRefusals, Atoms) {
       {
           {atom_lines("C1") + "TEMP -100", "TEMP MUST PRECEDE ALL ATOMS"},
           {"MOVE 1\nC1 1 20.5 0 0", "FREE VARIABLE REFERENCE PREVENTS MOVE"},
+          // A place of 5 or more would read as a code.
+          {"RESI 7\nMOVE 0 4 0\nC1 1 .1 1.2 .3", "Y OF ATOM C1_7 = 5.2 TOO LARGE FOR RES FILE"},
+          {"MOVE 1 1 1 -1\n" + atom_lines("C1") + "C2 1 -4.3 .2 .3",
+           "X OF ATOM C2 = 5.3 TOO LARGE FOR RES FILE"},
+          {"MOVE 0 0 -5\nC1 1 .1 .2 -.1", "Z OF ATOM C1 = -5.1 TOO LARGE FOR RES FILE"},
+          {"MOVE 0 0 5\nC1 1 .1 .2 10.25", "Z OF ATOM C1 = 15.25 TOO LARGE FOR RES FILE"},
           {"C1 1 0 0 0 21", "UNSET FREE VARIABLE FOR ATOM C1  "},
           {"FVAR 1 1.2\nC1 1 0 0 0 -21", "NEGATIVE OCCUPANCY FOR ATOM C1  "},
           {"RESI ALA 7\n" + atom_lines("C1") + "RESI GLY 7", "RESIDUE 7    ALREADY DEFINED AS CLASS ALA "},

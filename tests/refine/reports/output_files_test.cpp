@@ -155,7 +155,8 @@ O2 3 0.6 0.1 0.7 11 0.03
     const RunResult again = run_job(replaced(run.results, "L.S. 2", "L.S. 0"), data);
     ASSERT_EQ(again.status, 0) << again.console;
     EXPECT_EQ(written_sofs(again.results), sofs);
-    EXPECT_EQ(numbers_after(again.results, "REM R1 ="), numbers_after(run.results, "REM R1 ="));
+    EXPECT_THAT(numbers_after(again.results, "REM R1 ="),
+                Pointwise(DoubleNear(2e-4), numbers_after(run.results, "REM R1 =")));  // the file rounds
   }
 }
 
