@@ -1,5 +1,6 @@
 #include "model/parameter_code.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "run/numbers.h"
@@ -21,6 +22,12 @@ ParameterCode parameter_code(double written) {
 ParameterCode uiso_code(double written) {
   if (written >= -5 && written <= -0.5) return RidingU{-written};
   return parameter_code(written);
+}
+
+double within_its_code(double written, std::size_t q) {
+  const int m = truncated(std::abs(written) / 10 + 0.5);
+  const double largest = 10.0 * m + largest_plain_value(q);
+  return std::clamp(written, -largest, largest);
 }
 
 double written_form(const ParameterCode& code, double value) {

@@ -18,6 +18,11 @@ enum Index : std::size_t { x, y, z, sof, u11, u22, u33, u23, u13, u12, count };
 /// round it to 5, where it would read as a code.
 constexpr double largest_plain_value(std::size_t q) { return 5 - (q <= quantity::z ? 1e-6 : 1e-5); }
 
+/// A number of quantity `q` as near as an atom line can hold it without reading as another code. Its last
+/// decimal must not round 10m + p up to 10m + 5, which is the code 10(m + 1) − 5: a sof of 14.999995 is
+/// written as 14.99999, not as 15.00000.
+double within_its_code(double written, std::size_t q);
+
 /// A parameter of its own.
 struct Refined {
   static Refined as_given(double value) { return {value, value}; }

@@ -109,12 +109,18 @@ std::array<double, quantity::count> atom_numbers(const Model& model, const Param
     numbers[q] = written_form(owner.codes[q], owner.current_values[q]);
     const bool plain = std::holds_alternative<Refined>(owner.codes[q]) ||
                        std::holds_alternative<SpecialPositionCode>(owner.codes[q]);
-    if (!plain) continue;
-    // From 5 on it would be read as a code. Such a place is the program's own, given to a hydrogen atom on a
-    // parent some cells away or to an atom moved onto a special position, and is named.
-    if (std::abs(numbers[q]) >= 5) throw UnwritableValue(quantity_of_atom(model, index, q), numbers[q]);
-    // Nor may its last decimal round it up to 5: it is written as the nearest number below.
-    numbers[q] = std::clamp(numbers[q], -largest_plain_value(q), largest_plain_value(q));
+    const bool uiso = q == quantity::u11 && !atom.anisotropic;
+    if (plain) {
+      // From 5 on it would be read as a code, and a Uiso from -0.5 down as riding. Such a place is the
+      // program's own, given to a hydrogen atom on a parent some cells away or to an atom moved onto a
+      // special position, and is named; so is a Uiso that the cycles have driven there.
+      if (std::abs(numbers[q]) >= 5 || (uiso && numbers[q] <= -0.5))
+        throw UnwritableValue(quantity_of_atom(model, index, q), numbers[q]);
+      if (uiso) numbers[q] = std::max(numbers[q], -0.5 + 1e-5);
+    }
+    // Nor may its last decimal round it across the edge of its code: it is written as the nearest number
+    // within. A riding U reads as riding from -5 to -0.5, its edges included.
+    if (!std::holds_alternative<RidingU>(owner.codes[q])) numbers[q] = within_its_code(numbers[q], q);
   }
   return numbers;
 }

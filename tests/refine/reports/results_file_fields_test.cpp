@@ -92,5 +92,42 @@ TEST(ResultsFileFields, AtomLinesReadBackAtTheirEdges) {
   }
 }
 
+/// Each code ends below 10m + 5, where the next one begins; a Uiso reads as riding from -0.5 down. The last
+/// decimal of a number just within must not carry it across.
+TEST(ResultsFileFields, NoNumberRoundsAcrossTheEdgeOfItsCode) {
+  struct Edge {
+    std::string_view atom;
+    std::string_view written;
+  };
+  const Edge edges[] = {
+      {"C1 1 24.9999995 0.2 -14.9999996 11 0.03",
+       "C1    1   24.999999    0.200000  -14.999999    11.00000    0.03000"},
+      {"C1 1 0.1 0.2 0.3 14.999995 0.03", "14.99999    0.03000"},
+      {"C1 1 0.1 0.2 0.3 -24.999996 0.03", "-24.99999    0.03000"},
+      {"C1 1 0.1 0.2 0.3 11 14.999996", "11.00000   14.99999"},
+      {"C1 1 0.1 0.2 0.3 11 -0.499996", "11.00000   -0.49999"},
+      {"C1 1 0.1 0.2 0.3 11 -4.999996", "11.00000   -5.00000"},  // riding, edge included
+      {"C1 1 0.1 0.2 0.3 11 0.01 0.02 34.999997 0 0 0", "0.01000    0.02000 =\n        34.99999"},
+  };
+  for (const Edge& edge : edges) {
+    SCOPED_TRACE(edge.atom);
+    const std::string job = job_with("FVAR 1 0.5 0.5 0.5", std::string(edge.atom) + '\n');
+    const std::string written = results_of(job);
+    EXPECT_THAT(written, ::testing::HasSubstr(edge.written));
+    const ReadJob read_given(job);
+    try {
+      const ReadJob read_back(written);
+      const AtomRecord& given = read_given.atom("C1");
+      const AtomRecord& back = read_back.atom("C1");
+      for (std::size_t q = 0; q < given.quantity_count(); ++q) {
+        EXPECT_EQ(back.codes[q].index(), given.codes[q].index()) << q;
+        EXPECT_NEAR(written_form(back.codes[q], 0), written_form(given.codes[q], 0), 1e-5) << q;
+      }
+    } catch (const FatalError& error) {
+      ADD_FAILURE() << error.what() << " on reading back";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace korvan::testing
