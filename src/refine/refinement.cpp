@@ -129,7 +129,7 @@ Outcome Refinement::final_pass() {
       settings_.twin && (settings_.twin->racemic || settings_.twin->with_inversion);
   if (fitted_count > 0 && !twin_has_both_hands) {
     outcome_.flack = estimate_flack_parameter(factors.sums, restrained_goof);
-    report_flack_parameter(job_, *outcome_.flack);
+    report_flack_parameter(job_, outcome_.flack);
   }
 
   outcome_.blocks = std::move(factors.blocks);

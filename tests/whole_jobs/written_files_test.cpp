@@ -22,6 +22,8 @@ namespace korvan::testing {
 namespace {
 
 using ::testing::Contains;
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 using Files = std::map<std::string, std::string>;  ///< by name, job.ins and job.hkl among them
 
@@ -281,11 +283,23 @@ std::vector<Mend> mends() {
                                     "0.251   11   0.03\n", "0.251 =\n   11   0.03\n"));
   included["cards.inc"] = "ACTA\nBOND $H\nCONF\nHTAB\nSADI 0.02 C1 C2 =\n C2 C3\n";
 
+  // No Flack parameter is estimated where the data hold no Friedel differences, and the listing says so.
+  const auto without_flack_parameter = [](const FinishedJob& run) {
+    EXPECT_EQ(CifBlock(run.file(".cif")).text("_refine_ls_abs_structure_Flack"), "?");
+    EXPECT_THAT(run.result().listing, Not(HasSubstr("Flack x parameter")));
+    EXPECT_THAT(run.result().listing, HasSubstr("Absolute structure cannot be determined reliably"));
+  };
+  const std::string no_anomalous_scattering = "DISP C 0 0\nDISP H 0 0\nDISP N 0 0\nDISP O 0 0\nUNIT";
+
   std::vector<Mend> mends = {
       {"TWIN without BASF wrote a Flack parameter of 0.00", example(example_with("HKLF", "TWIN\nHKLF")),
        [](const FinishedJob& run) {
          EXPECT_EQ(CifBlock(run.file(".cif")).text("_refine_ls_abs_structure_Flack"), "?");
        }},
+      {"Friedel opposites merged by MERG 4 wrote a Flack parameter of 0(10)",
+       example(example_with("ACTA\n", "ACTA\nMERG 4\n")), without_flack_parameter},
+      {"f″ = 0 for every element wrote a Flack parameter of 0(10)",
+       example(example_with("UNIT", no_anomalous_scattering)), without_flack_parameter},
       {"a chain with waters gave two waters one residue, and no atom its element", hydrated_peptide(),
        [](const FinishedJob& run) { expect_pdb_residues_and_elements(run.file(".pdb")); }},
       {"waters before the last residue of a chain took its number", hydrated_peptide(true),
