@@ -98,6 +98,7 @@ void Refinement::cycle() {
 Outcome Refinement::final_pass() {
   const ParameterList parameters = begin_pass(Pass::final);
   warn_of_negative_occupancies(job_, model_);  // in the model that the results file now holds
+  warn_of_overflowing_atoms(job_, pdb_);
   if (settings_.detail() >= 1) {
     list_atoms(job_.listing, model_,
                settings_.least_squares.gives_esds() ? outcome_.esds : std::span<EsdRecord>());
@@ -173,9 +174,9 @@ void Refinement::write_model(const ParameterList& parameters) {
     throw;
   }
   if (settings_.wpdb_code != 0) {
-    PdbFile pdb = pdb_file(model_, settings_.wpdb_code);
-    job_.pdb.replace_with(pdb.text);
-    outcome_.largest_pdb_residue_number = pdb.largest_residue_number;
+    pdb_ = pdb_file(model_, settings_.wpdb_code);
+    job_.pdb.replace_with(pdb_.text);
+    outcome_.largest_pdb_residue_number = pdb_.largest_residue_number;
   }
   job_.listing.flush();
 }

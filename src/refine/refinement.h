@@ -12,6 +12,7 @@
 #include "model/settings.h"
 #include "refine/agreement.h"
 #include "refine/pass/least_squares_pass.h"
+#include "refine/reports/pdb_file.h"
 #include "refine/reports/shift_listing.h"
 #include "refine/solve/solver.h"
 #include "run/job.h"
@@ -60,6 +61,7 @@ class Refinement {
   LeastSquaresPass reflections_;
   Solver solver_;
   Outcome outcome_;
+  PdbFile pdb_;  ///< as last written
 
   int cycle_counter_ = 0;
   int last_cycle_;

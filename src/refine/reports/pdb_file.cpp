@@ -4,6 +4,7 @@
 #include <ranges>
 
 #include "model/elements.h"
+#include "model/labels.h"
 #include "run/columns.h"
 #include "run/numbers.h"
 #include "run/text_file.h"
@@ -84,20 +85,37 @@ PdbFile pdb_file(const Model& model, int wpdb_code) {
     largest_residue_number = std::max(largest_residue_number, atom.residue_number);
 
   ResidueNumbering residues(largest_residue_number);
+  PdbFile pdb;
   // Serial numbers stay decimal: array A holds fewer than 62,500 atoms, and PLAN adds at most 999 waters.
   int serial = 0;
   for (const AtomRecord& atom : written) {
     const std::string identity = fmt::format(
         "{} {}{}", I<5>(++serial), name_columns(atom, std::abs(wpdb_code) <= 2), residues.columns(atom));
     const ScatteringType& type = model.type_of(atom);
-    file.line("ATOM  {}    {}{}{}{}", identity, F<8, 3>(model.cell.orthogonalize(atom.position())),
-              F<6, 3>(atom.occupancy()), F<6, 2>(eight_pi_squared * model.u_equivalent(atom)),
+    // Cells of some hundred Å put atoms far out below -999.999 Å.
+    const std::string place = F<8, 3>(model.cell.orthogonalize(atom.position()));
+    const std::string b = F<6, 2>(eight_pi_squared * model.u_equivalent(atom));
+    if ((place + b).find('*') != std::string::npos) {
+      if (pdb.overflowing_atoms++ == 0) {
+        pdb.first_overflowing_atom = atom_label(model, static_cast<AtomIndex>(&atom - model.atoms.data()));
+      }
+    }
+    file.line("ATOM  {}    {}{}{}{}", identity, place, F<6, 3>(atom.occupancy()), b,
               element_columns(type, end_of_atom));
     if (atom.anisotropic && std::abs(wpdb_code) == 2)
       file.line("ANISOU{}  {}{}", identity, anisou_columns(model, atom),
                 element_columns(type, end_of_anisou));
   }
-  return {file.text(), residues.largest_residue_number()};
+  pdb.text = file.text();
+  pdb.largest_residue_number = residues.largest_residue_number();
+  return pdb;
+}
+
+void warn_of_overflowing_atoms(Job& job, const PdbFile& pdb) {
+  if (pdb.overflowing_atoms == 0) return;
+  job.announce(fmt::format(
+      " ** Warning: {} {} of the PDB file with asterisks for coordinates or B, the first {} **",
+      pdb.overflowing_atoms, pdb.overflowing_atoms == 1 ? "atom" : "atoms", pdb.first_overflowing_atom));
 }
 
 }  // namespace korvan

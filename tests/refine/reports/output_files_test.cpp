@@ -174,6 +174,33 @@ ATOM      3 O1W  HOH     8       3.400   0.800   6.235 0.400  3.95           O
 )");
 }
 
+// A cell of some hundred Å puts an atom given cells away beyond the columns of a coordinate, and a large U
+// beyond those of B. The format has no wider field, so the run says so.
+TEST(PdbFile, NamesTheFirstAtomBeyondItsColumns) {
+  const std::string cell = "TITL far\nCELL 1 300 300 300 90 90 90\nZERR 1\nSFAC C\nUNIT 4\nWPDB\n";
+  const std::pair<std::string, std::string> cases[] = {
+      {"C1 1 0.1 0.1 0.1 11 0.05\nC2 1 0.2 0.2 0.2 11 0.05\n", ""},
+      {"C1 1 0.1 0.1 0.1 11 0.05\nC2 1 -4.1 0.2 0.2 11 0.05\nC3 1 0.3 0.3 -4.2 11 0.05\n",
+       " ** Warning: 2 atoms of the PDB file with asterisks for coordinates or B, the first C2 **"},
+      {"C1 1 0.1 0.1 0.1 11 -4 -4 -4 0 0 0\n",
+       " ** Warning: 1 atom of the PDB file with asterisks for coordinates or B, the first C1 **"},
+  };
+  for (const auto& [atoms, warning] : cases) {
+    SCOPED_TRACE(atoms);
+    const ScratchJob job(cell + atoms, reflection_line({1, 0, 0}, 10, 1) + reflection_line({0, 1, 0}, 10, 1));
+    const RunResult run = job.run();
+    ASSERT_EQ(run.status, 0) << run.console;
+    const bool asterisks = job.read("job.pdb").find('*') != std::string::npos;
+    EXPECT_EQ(asterisks, !warning.empty());
+    if (warning.empty()) {
+      EXPECT_THAT(run.console, Not(HasSubstr("PDB file")));
+    } else {
+      EXPECT_THAT(run.console, HasSubstr(warning));
+      EXPECT_THAT(run.listing, HasSubstr(warning));
+    }
+  }
+}
+
 TEST(MatrixFile, HoldsEveryParameterAndTheWholeTriangle) {
   const ScratchJob job(crystal + "L.S. 2\nMORE -1\nFVAR 1 0.6\n" + atoms, reflections());
   job.run();
