@@ -51,6 +51,7 @@ TEST(CardReader, NamesHaveFourCharactersAndASuffix) {
   EXPECT_EQ(names_on("DFIX 1.5 C1 C2 =\n C3 C4"), "C1 C2 C3 C4");
   EXPECT_EQ(names_on("DFIX 1.5 C1 C2=\n C3 C4"), "C1 C2");
   EXPECT_EQ(names_on("DELU $C_* C1 > LAST"), "$C_* C1 > LAST");
+  EXPECT_EQ(names_on("DFIX 1.5 O9_$125 C2_$1,O1_$123A N1"), "O9_$125 C2_$1 O1_$123 N1");
 }
 
 TEST(CardReader, EchoesLinesUntilMoreZero) {

@@ -45,6 +45,14 @@ TEST(CrystalCards, CodesOfUpToThreeDigitsLeaveTheOperatorWhole) {
       {"$999 -X+1/2,-Y,Z", 999},
       {"$7,-X+1/2,-Y,Z", 7},
       {"$05 -X+1/2 , -Y , Z", 5},
+      {"$3\t-X+1/2,-Y,Z", 3},
+      {"$4_-X+1/2,-Y,Z", 4},
+      {"$6A,-X+1/2,-Y,Z", 6},
+      // The operator may touch the code.
+      {"$125-X+1/2,-Y,Z", 125},
+      {"$12-X+1/2,-Y,Z", 12},
+      {"$1-X+1/2,-Y,Z", 1},
+      {"$10+1/2-X,-Y,Z", 10},
   };
   for (const auto& [text, code] : cases) {
     const ReadJob read(after_unit(fmt::format("EQIV {}", text)));
