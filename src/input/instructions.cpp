@@ -49,6 +49,7 @@ class InstructionReader {
       card = cards_.next_card(atoms_.residue_number());
       obey(card);
     } while (card.keyword != Keyword::hklf);
+    cards_.report_lines_after_empty_continuations();
     atoms_.finish();
     instructions_.after_hklf = cards_.take_rest();
   }
