@@ -61,7 +61,7 @@ class InstructionReader {
     job_.time_profile.switch_to(Stage::interpret_restraints);
     set_up_free_variables(stored_.fvar_numbers(), model_);
     report_unknown_atoms(job_, atoms_.selections(), model_);
-    instructions_.store.eqiv_table = make_eqiv_table(stored_.equivalences());
+    instructions_.store.eqiv_table = make_eqiv_table(job_, stored_.equivalences());
     link_namesakes(model_);
   }
 
