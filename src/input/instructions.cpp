@@ -49,6 +49,7 @@ class InstructionReader {
       card = cards_.next_card(atoms_.residue_number());
       obey(card);
     } while (card.keyword != Keyword::hklf);
+    cards_.report_lines_after_empty_continuations();
     atoms_.finish();
     instructions_.after_hklf = cards_.take_rest();
   }
@@ -60,7 +61,7 @@ class InstructionReader {
     job_.time_profile.switch_to(Stage::interpret_restraints);
     set_up_free_variables(stored_.fvar_numbers(), model_);
     report_unknown_atoms(job_, atoms_.selections(), model_);
-    instructions_.store.eqiv_table = make_eqiv_table(stored_.equivalences());
+    instructions_.store.eqiv_table = make_eqiv_table(job_, stored_.equivalences());
     link_namesakes(model_);
   }
 

@@ -69,15 +69,19 @@ std::size_t InputFile::lines_left() const {
   return rest.empty() || is_line_end(rest.back()) ? lines : lines - 1;
 }
 
-std::size_t InputFile::lines_left_to_last_text() const {
+std::size_t InputFile::lines_left_to_last(const std::function<bool(std::string_view)>& counts) const {
   Position position = position_;
   std::size_t lines = 0;
-  std::size_t through_text = 0;
+  std::size_t through_last = 0;
   while (const std::optional<std::string_view> line = next_line(content_, position)) {
     ++lines;
-    if (!std::ranges::all_of(*line, [](unsigned char c) { return c <= ' '; })) through_text = lines;
+    if (counts(*line)) through_last = lines;
   }
-  return through_text;
+  return through_last;
+}
+
+bool InputFile::holds_text(std::string_view line) {
+  return !std::ranges::all_of(line, [](unsigned char c) { return c <= ' '; });
 }
 
 FatalError cannot_open_file(const std::string& name) {

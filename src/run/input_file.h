@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,9 +27,12 @@ class InputFile {
   /// The number of line ends that have not been read yet.
   std::size_t lines_left() const;
 
-  /// The number of lines that have not been read yet, up to the last whose 80 columns hold more than blanks
-  /// and control characters. The blank lines at the end of the file do not count.
-  std::size_t lines_left_to_last_text() const;
+  /// The number of lines that have not been read yet, up to the last of which `counts` holds, such as
+  /// `holds_text`: with it, the blank lines at the end of the file do not count.
+  std::size_t lines_left_to_last(const std::function<bool(std::string_view)>& counts) const;
+
+  /// Whether the 80 columns of a line hold more than blanks and control characters.
+  static bool holds_text(std::string_view line);
 
   /// All that has not been read yet.
   std::string_view rest() const { return std::string_view(content_).substr(position_.offset); }

@@ -104,11 +104,11 @@ TEST(InputFile, CountsTheLinesLeftUpToTheLastThatIsNotBlank) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(std::string(c.text)));
-    EXPECT_EQ(InputFile(std::string(c.text)).lines_left_to_last_text(), c.lines);
+    EXPECT_EQ(InputFile(std::string(c.text)).lines_left_to_last(InputFile::holds_text), c.lines);
   }
   InputFile file("a\n\nb\n");
   file.next_line();
-  EXPECT_EQ(file.lines_left_to_last_text(), 2);
+  EXPECT_EQ(file.lines_left_to_last(InputFile::holds_text), 2);
 }
 
 TEST(InputFile, KeepsEightyColumnsOfALine) {

@@ -43,7 +43,7 @@ std::string part_without_sof(const Card& card, std::string_view line) {
 }  // namespace
 
 CardReader::CardReader(Job& job, InputFile instruction_file, const Settings& settings, CardCopyStream& copies)
-    : listing_(job.listing),
+    : job_(job),
       settings_(settings),
       copies_(copies),
       source_(job.file_stem + ".ins", std::move(instruction_file)) {}
@@ -58,16 +58,28 @@ Card CardReader::next_card(int residue_number) {
     }
     if (in_main_file()) return implied_hklf();
     source_.close_include_file();
+    after_empty_continuation_ = false;
   }
 }
 
 std::optional<std::string> CardReader::next_table_line() {
   std::optional<std::string> line = source_.next_line();
   if (line) copy_text(*line);
+  after_empty_continuation_ = false;
   return line;
 }
 
+void CardReader::report_lines_after_empty_continuations() {
+  const LinesAfterEmptyContinuations& lines = lines_after_empty_continuations_;
+  if (lines.count == 0) return;
+  job_.announce(fmt::format(" ** Warning:{} {} after an empty continuation line ignored, from line{}{} **",
+                            SI<8>(lines.count), lines.count == 1 ? "line" : "lines",
+                            SI<8>(lines.first_line_number),
+                            lines.first_file_name.empty() ? "" : " of " + lines.first_file_name));
+}
+
 std::optional<Card> CardReader::read_line(const std::string& line, int residue_number) {
+  if (after_empty_continuation_) note_line_after_empty_continuation(line);
   if (line.starts_with('+')) {
     open_include_file(line);
     return std::nullopt;
@@ -100,6 +112,17 @@ void CardReader::pass_blank_line() {
   blank_line_due_ = false;
 }
 
+// The empty line ends the card, and a line that begins with a blank is ignored. Where that line holds items,
+// they were most likely meant for the card.
+void CardReader::note_line_after_empty_continuation(const std::string& line) {
+  after_empty_continuation_ = false;
+  if (!line.starts_with(' ') || without_blanks(without_comment(line)).empty()) return;
+  LinesAfterEmptyContinuations& lines = lines_after_empty_continuations_;
+  if (lines.count++ > 0) return;
+  lines.first_line_number = source_.line_number();
+  if (!in_main_file()) lines.first_file_name = source_.file_name();
+}
+
 void CardReader::track_fragment(const Card& card) {
   if (card.is_atom()) return;
   if (in_fragment_ && card.keyword != fend) {
@@ -120,11 +143,13 @@ std::vector<std::string> CardReader::read_items(Card& card) {
     continued = tokenize(without_comment(*line), card);
     lines.push_back(*line);
   }
+  // An empty line ends the card that it continues.
+  after_empty_continuation_ = !lines.empty() && lines.back().empty();
   return lines;
 }
 
 void CardReader::echo(const std::string& line) {
-  if (settings_.detail() >= 1) listing_.line(" {:1}", line);
+  if (settings_.detail() >= 1) job_.listing.line(" {:1}", line);
 }
 
 void CardReader::copy(const Card& card, const std::string& line,

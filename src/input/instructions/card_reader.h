@@ -32,12 +32,24 @@ class CardReader {
 
   InputFile take_rest() { return source_.take_rest(); }
 
+  /// Says how many lines stood right after an empty continuation line, which ends the card, and were ignored
+  /// though they held items: a file with an extra line end after every line loses its continuations so.
+  void report_lines_after_empty_continuations();
+
  private:
+  /// The ignored lines that followed an empty continuation line, and where the first one stands.
+  struct LinesAfterEmptyContinuations {
+    std::size_t count = 0;
+    std::size_t first_line_number = 0;
+    std::string first_file_name;  ///< empty in the instruction file itself
+  };
+
   /// Nothing for a line that begins no card.
   std::optional<Card> read_line(const std::string& line, int residue_number);
 
   void open_include_file(const std::string& line);
   void pass_blank_line();
+  void note_line_after_empty_continuation(const std::string& line);
   void track_fragment(const Card& card);
 
   /// Tokenizes the card, and returns the continuation lines that this took.
@@ -48,12 +60,14 @@ class CardReader {
   void copy_text(const std::string& line);
   Card implied_hklf();
 
-  TextFile& listing_;
+  Job& job_;
   const Settings& settings_;
   CardCopyStream& copies_;
   LineSource source_;
   bool in_fragment_ = false;
   bool blank_line_due_ = true;  ///< a run of blank lines is copied as one, and not again between atoms
+  bool after_empty_continuation_ = false;  ///< the last line read was an empty continuation line
+  LinesAfterEmptyContinuations lines_after_empty_continuations_;
 };
 
 }  // namespace korvan

@@ -12,8 +12,10 @@ LineSource::LineSource(std::string name, InputFile main_file) {
 }
 
 std::optional<std::string> LineSource::next_line() {
-  const std::optional<std::string_view> read = files_.back().file.next_line();
+  OpenFile& innermost = files_.back();
+  const std::optional<std::string_view> read = innermost.file.next_line();
   if (!read) return std::nullopt;
+  ++innermost.line_number;
   std::string line(*read);
   std::ranges::replace_if(
       line, [](unsigned char c) { return c < ' '; }, ' ');

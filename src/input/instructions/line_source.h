@@ -21,6 +21,10 @@ class LineSource {
   void close_include_file() { files_.pop_back(); }
   bool in_main_file() const { return files_.size() == 1; }
 
+  /// The name of the innermost file, and the number of its last line read, from 1.
+  const std::string& file_name() const { return files_.back().name; }
+  std::size_t line_number() const { return files_.back().line_number; }
+
   /// Gives away what is left of the innermost file.
   InputFile take_rest() { return std::move(files_.back().file); }
 
@@ -28,6 +32,7 @@ class LineSource {
   struct OpenFile {
     std::string name;
     InputFile file;
+    std::size_t line_number = 0;
   };
 
   std::vector<OpenFile> files_;

@@ -77,10 +77,18 @@ void report_unknown_atoms(Job& job, const AtomSelections& selections, const Mode
   }
 }
 
-std::map<int, SymmetryOperator> make_eqiv_table(const std::vector<Equivalence>& equivalences) {
+std::map<int, SymmetryOperator> make_eqiv_table(Job& job, const std::vector<Equivalence>& equivalences) {
   std::map<int, SymmetryOperator> table;
   for (const Equivalence& equivalence : equivalences) {
-    table[symmetry_code_number(equivalence.symmetry_code)] = equivalence.op;
+    const int code = symmetry_code_number(equivalence.symmetry_code);
+    const auto [entry, first] = table.try_emplace(code, equivalence.op);
+    if (first) continue;
+    const SymmetryOperator& earlier = entry->second;
+    if (earlier.rotation != equivalence.op.rotation || earlier.translation != equivalence.op.translation) {
+      job.announce(
+          fmt::format(" ** Warning: EQIV ${} given again; the later operator replaces the earlier **", code));
+    }
+    entry->second = equivalence.op;
   }
   return table;
 }

@@ -10,6 +10,9 @@ namespace {
 
 constexpr const char* bad_operator = "BAD SYMMETRY OPERATOR";
 
+/// What an operator is written with. Any other character means nothing in it.
+constexpr std::string_view operator_characters = "0123456789.+-/XYZ,=$";
+
 /// So that 0.333 is a third.
 double in_24ths(double translation) {
   const double whole = std::trunc(translation);
@@ -30,7 +33,6 @@ class OperatorParser {
 
   const SymmetryOperator& op() const { return op_; }
   const std::vector<NameWord>& symmetry_codes() const { return symmetry_codes_; }
-  bool has_cut_code() const { return has_cut_code_; }
 
  private:
   void read_row(int row) {
@@ -38,15 +40,24 @@ class OperatorParser {
       if (scanner_.at_number()) {
         term_.number = scanner_.take_number();
       } else if (scanner_.peek() == '$') {
-        symmetry_codes_.push_back(scanner_.take_word());
-        // The rest of a code that a name cannot hold would be read as part of the operator.
-        if (!scanner_.at_word_end()) has_cut_code_ = true;
-        scanner_.take(',');
+        read_symmetry_code();
       } else {
         obey(scanner_.take(), row);
       }
     }
     add_translation(row);
+  }
+
+  /// "$" and its digits. The operator may follow at once, or after a comma or characters that mean nothing
+  /// in it, such as blanks.
+  void read_symmetry_code() {
+    std::string code(1, scanner_.take());
+    while (scanner_.at_digit()) code += scanner_.take();
+    // A name holds "$" and three digits: a longer code would be cut to another.
+    if (code.size() > 4 && card_.keyword == Keyword::eqiv) throw bad_symmetry_code();
+    symmetry_codes_.push_back(NameWord(code));
+    while (!scanner_.at_end() && !scanner_.at_any_of(operator_characters)) scanner_.take();
+    scanner_.take(',');
   }
 
   void obey(char character, int row) {
@@ -79,7 +90,6 @@ class OperatorParser {
   PendingTerm term_;
   SymmetryOperator op_{.rotation = Matrix3::Zero()};
   std::vector<NameWord> symmetry_codes_;
-  bool has_cut_code_ = false;
 };
 
 }  // namespace
@@ -89,7 +99,6 @@ SymmetryOperator parse_symm(const Card& card) { return OperatorParser(card).op()
 Equivalence parse_eqiv(const Card& card) {
   const OperatorParser parser(card);
   const std::vector<NameWord>& codes = parser.symmetry_codes();
-  if (parser.has_cut_code()) throw bad_symmetry_code();
   check_determinant(parser.op(), 0.1);
   if (codes.size() != 1 || !without_dollar(codes.front()).leading_number()) throw bad_symmetry_code();
   return {codes.front(), parser.op()};

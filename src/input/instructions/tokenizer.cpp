@@ -1,5 +1,7 @@
 #include "input/instructions/tokenizer.h"
 
+#include <algorithm>
+
 #include "input/instructions/scanner.h"
 #include "model/word_count.h"
 #include "run/columns.h"
@@ -68,11 +70,17 @@ void check_suffix(const Card& card, NameWord suffix) {
   }
 }
 
+/// Whether `suffix`, just taken, is "$" and three digits that more digits follow. Such a code would name
+/// another operator once cut to four characters.
+bool is_cut_code(NameWord suffix, const Scanner& scanner) {
+  const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+  return suffix[0] == '$' && std::ranges::all_of(suffix.field().substr(1), is_digit) && scanner.at_digit();
+}
+
 NameWord read_suffix(Scanner& scanner, const Card& card) {
   const NameWord suffix = scanner.take_word();
   check_suffix(card, suffix);
-  // A code of more than three digits would name another operator once cut to four characters.
-  if (suffix[0] == '$' && !scanner.at_word_end()) throw bad_symmetry_code();
+  if (is_cut_code(suffix, scanner)) throw bad_symmetry_code();
   if (scanner.peek() != '_') scanner.take();
   return suffix;
 }

@@ -33,6 +33,13 @@ bool is_blank_line(std::string_view line) {
   return std::ranges::all_of(line, [](char c) { return ColumnReader::is_blank(c); });
 }
 
+/// A line that holds END and blanks, with which some files close, as an instruction file does.
+bool is_lone_end(std::string_view line) {
+  while (!line.empty() && ColumnReader::is_blank(line.front())) line.remove_prefix(1);
+  while (!line.empty() && ColumnReader::is_blank(line.back())) line.remove_suffix(1);
+  return upper_case(line) == "END";
+}
+
 void square_amplitude(ReflectionRecord& reflection) {
   const double sigma = std::max(reflection.sigma, 0.01);
   reflection.sigma = 2 * sigma * std::max(sigma, std::abs(reflection.fo2));
@@ -163,10 +170,11 @@ void ReflectionFile::verify_checksum() {
 
 // A blank line where the data go on may be a slip, or an extra line end of each line.
 void ReflectionFile::report_lines_after_blank_end() const {
-  const std::size_t unread = file_.lines_left_to_last_text();
+  const std::size_t unread = file_.lines_left_to_last(
+      [](std::string_view line) { return InputFile::holds_text(line) && !is_lone_end(line); });
   if (unread == 0) return;
-  job_.announce(fmt::format(" ** Warning: reflection data end at a blank line;{} lines after it not read **",
-                            SI<8>(unread)));
+  job_.announce(fmt::format(" ** Warning: reflection data end at a blank line;{} {} after it not read **",
+                            SI<8>(unread), unread == 1 ? "line" : "lines"));
 }
 
 void ReflectionFile::refuse_line() const {

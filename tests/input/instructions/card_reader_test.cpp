@@ -10,6 +10,8 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::EndsWith;
+using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 /// The copied cards after UNIT, with "|" between them.
@@ -51,6 +53,7 @@ TEST(CardReader, NamesHaveFourCharactersAndASuffix) {
   EXPECT_EQ(names_on("DFIX 1.5 C1 C2 =\n C3 C4"), "C1 C2 C3 C4");
   EXPECT_EQ(names_on("DFIX 1.5 C1 C2=\n C3 C4"), "C1 C2");
   EXPECT_EQ(names_on("DELU $C_* C1 > LAST"), "$C_* C1 > LAST");
+  EXPECT_EQ(names_on("DFIX 1.5 O9_$125 C2_$1,O1_$123A N1"), "O9_$125 C2_$1 O1_$123 N1");
 }
 
 TEST(CardReader, EchoesLinesUntilMoreZero) {
@@ -88,6 +91,51 @@ TEST(CardReader, CrlfLineEndsChangeNothing) {
   EXPECT_EQ(copied_cards(read), copied_cards(plain));
 }
 
+/// Lines after an empty continuation line, and what the warning says of them: nothing for no warning.
+struct IgnoredLines {
+  std::string text;
+  std::string count, first_place;
+};
+
+/// The listing and the console give the warning once, or no warning.
+void expect_warning(const IgnoredLines& lines) {
+  SCOPED_TRACE(lines.text);
+  const ReadJob read(lines.text);
+  const std::string warning =
+      fmt::format(" ** Warning:{} after an empty continuation line ignored, from line{} **\n", lines.count,
+                  lines.first_place);
+  for (const TextFile* file : {&read.job.listing, &read.job.console}) {
+    const std::string& text = file->text();
+    EXPECT_EQ(text.find("Warning"), text.rfind("Warning"));
+    if (lines.count.empty()) {
+      EXPECT_THAT(text, Not(HasSubstr("Warning")));
+    } else {
+      EXPECT_THAT(text, HasSubstr(warning));
+    }
+  }
+}
+
+TEST(CardReader, SaysHowManyLinesAfterAnEmptyContinuationLineAreIgnored) {
+  const auto double_spaced = [](const std::string& text, std::string_view line_end) {
+    std::string spaced;
+    for (const std::string& line : lines_of(text)) spaced += line + std::string(line_end);
+    return spaced;
+  };
+  // Once double-spaced, the continuations stand in lines 11 and 15.
+  const std::string cards = after_unit("DFIX 1.5 C1 C2 =\n C3 C4\nFVAR 1 =\n 2 ! two\nHKLF 4\n");
+  const IgnoredLines cases[] = {
+      {double_spaced(cards, "\n\n"), "       2 lines", "      11"},
+      {double_spaced(cards, "\r\r"), "       2 lines", "      11"},
+      {double_spaced(cards, "\r\n\r\n"), "       2 lines", "      11"},
+      {double_spaced(cards, "\n\r\n\r"), "       2 lines", "      11"},
+      {cards, "", ""},
+      {after_unit("FVAR 1 =\n\t\n 2\n"), "       1 line", "       7"},
+      // The line after the empty one holds no item, or does not begin with a blank, or is empty itself.
+      {after_unit("FVAR 1 =\n\n ! two\nFVAR 1 =\n\n!2\nFVAR 1 =\n\n\n 2\n"), "", ""},
+  };
+  for (const IgnoredLines& lines : cases) expect_warning(lines);
+}
+
 class IncludeFiles : public ::testing::Test {
  protected:
   IncludeFiles() { std::filesystem::current_path(scratch_.folder()); }
@@ -115,6 +163,18 @@ TEST_F(IncludeFiles, MayHoldHklfAndTheReflections) {
   EXPECT_EQ(read.settings.hklf.code, -3);
   EXPECT_EQ(read.after_hklf.rest(), "   1   0   0\n");
   EXPECT_EQ(copied_cards(read), "+data|END");
+}
+
+TEST_F(IncludeFiles, NameTheFileOfTheFirstLineAfterAnEmptyContinuationLine) {
+  scratch_.write("cards.inc", "DFIX 1.5 C1 C2 =\n\n C3 C4\n");
+  scratch_.write("last.inc", "DFIX 1.5 C1 C2 =\n\n");
+  const IgnoredLines cases[] = {
+      {after_unit("+cards.inc\nFVAR 1 =\n\n 2\n"), "       2 lines", "       3 of cards.inc"},
+      {after_unit("FVAR 1 =\n\n 2\n+cards.inc\n"), "       2 lines", "       7"},
+      // The empty line ends the include file too, and the next line is no part of it.
+      {after_unit("+last.inc\n C3 C4\n"), "", ""},
+  };
+  for (const IgnoredLines& lines : cases) expect_warning(lines);
 }
 
 TEST_F(IncludeFiles, HoldNoModelAndNeverThemselves) {

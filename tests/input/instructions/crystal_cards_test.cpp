@@ -45,10 +45,49 @@ TEST(CrystalCards, CodesOfUpToThreeDigitsLeaveTheOperatorWhole) {
       {"$999 -X+1/2,-Y,Z", 999},
       {"$7,-X+1/2,-Y,Z", 7},
       {"$05 -X+1/2 , -Y , Z", 5},
+      {"$3\t-X+1/2,-Y,Z", 3},
+      {"$4_-X+1/2,-Y,Z", 4},
+      {"$6A,-X+1/2,-Y,Z", 6},
+      // The operator may touch the code.
+      {"$125-X+1/2,-Y,Z", 125},
+      {"$12-X+1/2,-Y,Z", 12},
+      {"$1-X+1/2,-Y,Z", 1},
+      {"$10+1/2-X,-Y,Z", 10},
   };
   for (const auto& [text, code] : cases) {
     const ReadJob read(after_unit(fmt::format("EQIV {}", text)));
     EXPECT_EQ(operator_text(read.store.eqiv_table.at(code)), "-x+1/2, -y, z") << text;
+  }
+}
+
+TEST(CrystalCards, ACodeGivenAgainTakesTheLaterOperatorWithAWarning) {
+  const auto warning = [](int code) {
+    return fmt::format(" ** Warning: EQIV ${} given again; the later operator replaces the earlier **\n",
+                       code);
+  };
+  struct Case {
+    std::string cards;
+    std::string warnings;
+    const char* last_operator;  ///< that of $1
+  };
+  const Case cases[] = {
+      {"EQIV $1 -X,-Y,-Z\nEQIV $1 X,Y,1+Z", warning(1), "x, y, z+1"},
+      {"EQIV $1 -X,-Y,-Z\nEQIV $2 X,Y,1+Z\nEQIV $01 X,Y,-Z\nEQIV $1 X,-Y,Z", warning(1) + warning(1),
+       "x, -y, z"},
+      // The same operator again replaces nothing.
+      {"EQIV $1 -X,-Y,-Z\nEQIV $001 -x, -y, -z", "", "-x, -y, -z"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cards);
+    const ReadJob read(after_unit(c.cards));
+    EXPECT_EQ(operator_text(read.store.eqiv_table.at(1)), c.last_operator);
+    for (const TextFile* file : {&read.job.listing, &read.job.console}) {
+      std::string warnings;
+      for (const std::string& line : lines_of(file->text())) {
+        if (line.find("Warning") != std::string::npos) warnings += line + '\n';
+      }
+      EXPECT_EQ(warnings, c.warnings);
+    }
   }
 }
 

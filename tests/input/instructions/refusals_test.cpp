@@ -112,11 +112,14 @@ TEST(ReaderRefusals, Syntax) {
                       {"EQIV -X,Y,Z", bad_code},
                       {"EQIV $1 X,X,Z", "BAD SYMMETRY OPERATOR"},
                       {"EQIV $0 -X,Y,Z", "SYMMETRY CODE $0   OUTSIDE ALLOWED RANGE OF $1 - $1256"},
-                      // Codes that a name cannot hold, and so would give part of themselves to the operator,
-                      // or take part of it.
+                      // Codes of four digits or more, which a name cannot hold: cut to four characters, they
+                      // would name another operator.
                       {"EQIV $1256 -X+1/2,-Y+2,Z-1/2", bad_code},
+                      {"EQIV $1256-X+1/2,-Y+2,Z-1/2", bad_code},
                       {"EQIV $0012 -X,Y,Z", bad_code},
-                      {"EQIV $12-X,-Y,Z", bad_code},
+                      {"EQIV $1000,-X,Y,Z", bad_code},
+                      // The digits of an operator that touches the code count as its own.
+                      {"EQIV $1251/2-X,-Y,1/2+Z", bad_code},
                       {"DFIX 1.5 C1 C2_$1256", bad_code},
                       {"DFIX 1.5 C1 C2_$12345", bad_code},
                       {"RTAB_$1000 Dist C1 C2", bad_code},

@@ -120,6 +120,12 @@ TEST(ReadReflections, DataThatEndAtABlankLineSayHowManyLinesFollowUnread) {
       {"4", one + " \t\n" + two + two, 2},
       {"4", one + "\n", 0},
       {"4", one + "\n\n \r\n", 0},
+      // A lone END, as at the end of an instruction file, counts only before other lines.
+      {"4", one + "\nEND\n", 0},
+      {"4", one + "\n\n end \r\n\n", 0},
+      {"4", one + "\n" + two + "END\n", 1},
+      {"4", one + "\nEND\n" + two, 2},
+      {"4", one + "\nEND 1\n", 1},
       {"4", one + "   0   0   0    0.00    0.00\n" + two, 0},
       {"4", one, 0},
       {"1", filled + "\n" + filled, 1},
@@ -133,8 +139,8 @@ TEST(ReadReflections, DataThatEndAtABlankLineSayHowManyLinesFollowUnread) {
     EXPECT_EQ(reading.records.size(), 1) << reading.refusal;
     const std::string count = std::to_string(c.unread);
     const std::string warning =
-        fmt::format(" ** Warning: reflection data end at a blank line;{:>{}} lines after it not read **",
-                    count, std::max<std::size_t>(8, count.size() + 1));
+        fmt::format(" ** Warning: reflection data end at a blank line;{:>{}} {} after it not read **", count,
+                    std::max<std::size_t>(8, count.size() + 1), c.unread == 1 ? "line" : "lines");
     for (const TextFile* file : {&reading.job.listing, &reading.job.console}) {
       if (c.unread == 0) {
         EXPECT_THAT(file->text(), Not(HasSubstr("Warning")));
