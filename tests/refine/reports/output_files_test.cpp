@@ -185,9 +185,10 @@ TEST(PdbFile, NamesTheFirstAtomBeyondItsColumns) {
       {"C1 1 0.1 0.1 0.1 11 -4 -4 -4 0 0 0\n",
        " ** Warning: 1 atom of the PDB file with asterisks for coordinates or B, the first C1 **"},
   };
-  for (const auto& [atoms, warning] : cases) {
-    SCOPED_TRACE(atoms);
-    const ScratchJob job(cell + atoms, reflection_line({1, 0, 0}, 10, 1) + reflection_line({0, 1, 0}, 10, 1));
+  for (const auto& [model_lines, warning] : cases) {
+    SCOPED_TRACE(model_lines);
+    const ScratchJob job(cell + model_lines,
+                         reflection_line({1, 0, 0}, 10, 1) + reflection_line({0, 1, 0}, 10, 1));
     const RunResult run = job.run();
     ASSERT_EQ(run.status, 0) << run.console;
     const bool asterisks = job.read("job.pdb").find('*') != std::string::npos;
