@@ -68,7 +68,16 @@ void list_retained(TextFile& listing, const InputConstraints& retained) {
     listing.line(" Input constraints retained (at least in part) for {}", fmt::join(words, ""));
 }
 
-void write_codes(AtomRecord& atom, const SiteSymmetry& site, const InputConstraints& input) {
+/// A U word tied to a free variable keeps the zero components of the site from being imposed on the atom;
+/// a fixed one does not.
+bool displacement_tied(const AtomRecord& atom) {
+  return std::ranges::any_of(std::span(atom.codes).subspan(quantity::u11, 6), [](const ParameterCode& code) {
+    return tied_to_free_variable(code) != nullptr;
+  });
+}
+
+void write_codes(AtomRecord& atom, const SiteSymmetry& site) {
+  const bool keep_zero_components_free = displacement_tied(atom);
   for (std::size_t q = 0; q < quantity::count; ++q) {
     const std::optional<SpecialPositionCode>& relation = site.relations[q];
     if (!relation || !std::holds_alternative<Refined>(atom.codes[q])) continue;
@@ -76,7 +85,7 @@ void write_codes(AtomRecord& atom, const SiteSymmetry& site, const InputConstrai
       throw FatalError("LOCAL CONSTRAINTS CLASH WITH FREE VARIABLES");
     }
     const bool zero_component = q >= quantity::u11 && !relation->reference;
-    if (!zero_component || !input.displacement) atom.codes[q] = *relation;
+    if (!zero_component || !keep_zero_components_free) atom.codes[q] = *relation;
   }
 }
 
@@ -106,7 +115,7 @@ void constrain_to_site(TextFile& listing, Model& model, AtomIndex index) {
 
   const InputConstraints input = input_constraints(atom);
   list_site(listing, atom_label(model, index), site);
-  write_codes(atom, site, input);
+  write_codes(atom, site);
   if (!input.occupancy) share_site(model, index, site.multiplicity);
   list_retained(listing, input);
 }

@@ -38,6 +38,35 @@ TEST(SpecialPositions, AreFoundAndListed) {
     EXPECT_EQ(site_of(group, atom), expected) << group << ' ' << atom;
 }
 
+/// How each U word of C1 gets its value after the set-up: refined, fixed, tied, zero or a multiple.
+std::string displacement_codes(std::string_view group, const std::string& atom) {
+  const FirstCycle cycle(instructions_in(group, "FVAR 1 0.25\n" + atom + '\n'));
+  std::string kinds;
+  for (std::size_t q = quantity::u11; q < quantity::count; ++q) {
+    const ParameterCode& code = cycle.model.atoms[0].codes[q];
+    if (const auto* special = std::get_if<SpecialPositionCode>(&code))
+      kinds += special->reference ? '=' : '0';
+    else
+      kinds += std::holds_alternative<Fixed>(code) ? 'f' : std::holds_alternative<Tied>(code) ? 't' : 'r';
+  }
+  return kinds;
+}
+
+TEST(SpecialPositions, AFixedDisplacementKeepsItsValueAndTheSiteItsZeros) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"C1 1 0.5 0.3 0.5 11 0.02 0.03 0.04 0.001 0.002 0.003", "rrr0r0"},
+      {"C1 1 0.5 0.3 0.5 11 0.02 0.03 0.04 0.001 10.002 0.003", "rrr0f0"},
+      {"C1 1 0.5 0.3 0.5 11 10.02 0.03 0.04 0.001 0.002 0.003", "frr0r0"},
+      {"C1 1 0.5 0.3 0.5 11 0.02 0.03 0.04 10.0 0.002 0.003", "rrrfr0"},
+      {"C1 1 0.5 0.3 0.5 11 0.02 0.03 0.04 0.001 20.5 0.003", "rrrrtr"},
+  };
+  for (const auto& [atom, kinds] : cases) EXPECT_EQ(displacement_codes("C2", "ANIS\n" + atom), kinds) << atom;
+
+  // U22 = U11 on the threefold axis: a fixed U11 still carries U22 and U12 with it.
+  EXPECT_EQ(displacement_codes("P63/mmc", "ANIS\nC1 1 0.3333 0.6667 0.1 11 10.02 0.02 0.03 0 0 0.01"),
+            "f=r00=");
+}
+
 TEST(SpecialPositions, MoveTheAtomAndShareItsOccupancyWithItsHydrogen) {
   const FirstCycle cycle(instructions_in("C2", "C1 1 0.503 0.3 0.498\nAFIX 43\nH1 2 0.5 0.43 0.5\nAFIX 0\n"));
   EXPECT_EQ(cycle.model.position(0), Fractional(0.5, 0.3, 0.5));
