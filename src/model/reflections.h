@@ -54,6 +54,10 @@ struct ReflectionData {
   int merg_code = 0;        ///< as applied, which HKLF and BASF may have lowered
   ReflectionStatistics statistics;
 
+  /// MERG 3 and 4 average every reflection with its Friedel opposite, which leaves no difference between
+  /// the two hands to measure.
+  bool friedel_opposites_averaged() const { return merg_code >= 3; }
+
   /// Projects onto the directions in which the origin floats; its trace is their number. Zero when none does.
   Matrix3 polar_projector = Matrix3::Zero();
 };

@@ -129,7 +129,8 @@ Outcome Refinement::final_pass() {
   const bool twin_has_both_hands =
       settings_.twin && (settings_.twin->racemic || settings_.twin->with_inversion);
   if (fitted_count > 0 && !twin_has_both_hands) {
-    outcome_.flack = estimate_flack_parameter(factors.sums, restrained_goof);
+    if (!data_.friedel_opposites_averaged())
+      outcome_.flack = estimate_flack_parameter(factors.sums, restrained_goof);
     report_flack_parameter(job_, outcome_.flack);
   }
 

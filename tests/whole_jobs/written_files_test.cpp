@@ -298,6 +298,8 @@ std::vector<Mend> mends() {
        }},
       {"Friedel opposites merged by MERG 4 wrote a Flack parameter of 0(10)",
        example(example_with("ACTA\n", "ACTA\nMERG 4\n")), without_flack_parameter},
+      {"Friedel opposites averaged by MERG 3 wrote a Flack parameter near 0.5 whatever the hand",
+       example(example_with("ACTA\n", "ACTA\nMERG 3\n")), without_flack_parameter},
       {"f″ = 0 for every element wrote a Flack parameter of 0(10)",
        example(example_with("UNIT", no_anomalous_scattering)), without_flack_parameter},
       {"a chain with waters gave two waters one residue, and no atom its element", hydrated_peptide(),
