@@ -43,12 +43,19 @@ class InstructionReader {
         stored_(settings_, instructions.store) {}
 
   void read_up_to_hklf() {
-    Card card;
-    do {
-      check_size();
-      card = cards_.next_card(atoms_.residue_number());
-      obey(card);
-    } while (card.keyword != Keyword::hklf);
+    try {
+      Card card;
+      do {
+        check_size();
+        card = cards_.next_card(atoms_.residue_number());
+        obey(card);
+      } while (card.keyword != Keyword::hklf);
+    } catch (const FatalError&) {
+      // A card that an empty continuation line cut short is refused for what it lacks: say why first.
+      cards_.count_lines_after_empty_continuation();
+      cards_.report_lines_after_empty_continuations();
+      throw;
+    }
     cards_.report_lines_after_empty_continuations();
     atoms_.finish();
     instructions_.after_hklf = cards_.take_rest();

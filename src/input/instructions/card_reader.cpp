@@ -112,15 +112,28 @@ void CardReader::pass_blank_line() {
   blank_line_due_ = false;
 }
 
-// The empty line ends the card, and a line that begins with a blank is ignored. Where that line holds items,
-// they were most likely meant for the card.
+// The empty line ends the card, and the lines that begin with a blank are ignored until the next card. The
+// first that holds items was most likely meant for the card, behind any number of empty and comment lines,
+// and so was each that it would have continued.
 void CardReader::note_line_after_empty_continuation(const std::string& line) {
-  after_empty_continuation_ = false;
+  if (!begin_card(line).first_word.blank()) {
+    after_empty_continuation_ = false;
+    return;
+  }
   if (!line.starts_with(' ') || without_blanks(without_comment(line)).empty()) return;
+  after_empty_continuation_ = asks_for_continuation(without_comment(line));
   LinesAfterEmptyContinuations& lines = lines_after_empty_continuations_;
   if (lines.count++ > 0) return;
   lines.first_line_number = source_.line_number();
   if (!in_main_file()) lines.first_file_name = source_.file_name();
+}
+
+void CardReader::count_lines_after_empty_continuation() {
+  while (after_empty_continuation_) {
+    const std::optional<std::string> line = source_.next_line();
+    if (!line) return;
+    note_line_after_empty_continuation(*line);
+  }
 }
 
 void CardReader::track_fragment(const Card& card) {
@@ -143,8 +156,8 @@ std::vector<std::string> CardReader::read_items(Card& card) {
     continued = tokenize(without_comment(*line), card);
     lines.push_back(*line);
   }
-  // An empty line ends the card that it continues.
-  after_empty_continuation_ = !lines.empty() && lines.back().empty();
+  // A continuation line that holds nothing, or only a comment, ends the card that it continues.
+  after_empty_continuation_ = !lines.empty() && without_blanks(without_comment(lines.back())).empty();
   return lines;
 }
 

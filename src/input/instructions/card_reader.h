@@ -36,6 +36,10 @@ class CardReader {
   /// though they held items: a file with an extra line end after every line loses its continuations so.
   void report_lines_after_empty_continuations();
 
+  /// Reads on through the lines that an empty continuation line left to be ignored, only to count them: a
+  /// card that the empty line cut short may stop the run before they are reached.
+  void count_lines_after_empty_continuation();
+
  private:
   /// The ignored lines that followed an empty continuation line, and where the first one stands.
   struct LinesAfterEmptyContinuations {
@@ -66,7 +70,8 @@ class CardReader {
   LineSource source_;
   bool in_fragment_ = false;
   bool blank_line_due_ = true;  ///< a run of blank lines is copied as one, and not again between atoms
-  bool after_empty_continuation_ = false;  ///< the last line read was an empty continuation line
+  bool after_empty_continuation_ =
+      false;  ///< the lines since the last card were left by an empty continuation
   LinesAfterEmptyContinuations lines_after_empty_continuations_;
 };
 

@@ -95,11 +95,31 @@ void read_name(Scanner& scanner, Card& card) {
   if (scanner.take() == '_') card.names.back().suffix = read_suffix(scanner, card);
 }
 
-void read_number(Scanner& scanner, double sign, Card& card) {
+void add_number(double number, Card& card) {
   require(card.numbers.size() < words::vector, "TOO MANY NUMBERS IN COMMAND");
-  card.numbers.push_back(sign * scanner.take_number());
-  // There are no exponents: whatever clings to a number and has no meaning of its own is dropped.
-  if (!scanner.at_any_of("+-=/")) scanner.take();
+  card.numbers.push_back(number);
+}
+
+/// Takes the items of a line from left to right, and hands each number and name to its reader. Tells whether
+/// a "=" asks for a continuation line.
+template <typename NumberReader, typename NameReader>
+bool take_items(Scanner& scanner, NumberReader read_number, NameReader read_name) {
+  const auto take_number = [&](double sign) {
+    read_number(sign * scanner.take_number());
+    // There are no exponents: whatever clings to a number and has no meaning of its own is dropped.
+    if (!scanner.at_any_of("+-=/")) scanner.take();
+  };
+  while (!scanner.at_end() && scanner.peek() != '/') {
+    if (scanner.take('=')) return true;
+    if (scanner.at_number()) {
+      take_number(1);
+    } else if (!scanner.at_any_of(" ,+-")) {
+      read_name();
+    } else if (scanner.take() == '-' && scanner.at_number()) {
+      take_number(-1);
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -120,19 +140,24 @@ void check_range_signs(std::string_view text) {
 bool tokenize(std::string_view text, Card& card) {
   Scanner scanner(text);
   if (scanner.take('_')) card.command_qualifier = read_suffix(scanner, card);
+  return take_items(
+      scanner, [&card](double number) { add_number(number, card); },
+      [&] {
+        require(scanner.peek() != '_', "RESIDUE REFERENCE MUST IMMEDIATELY FOLLOW COMMAND OR ATOM NAME");
+        read_name(scanner, card);
+      });
+}
 
-  while (!scanner.at_end() && scanner.peek() != '/') {
-    if (scanner.take('=')) return true;
-    require(scanner.peek() != '_', "RESIDUE REFERENCE MUST IMMEDIATELY FOLLOW COMMAND OR ATOM NAME");
-    if (scanner.at_number()) {
-      read_number(scanner, 1, card);
-    } else if (!scanner.at_any_of(" ,+-")) {
-      read_name(scanner, card);
-    } else if (scanner.take() == '-' && scanner.at_number()) {
-      read_number(scanner, -1, card);
-    }
-  }
-  return false;
+bool asks_for_continuation(std::string_view text) {
+  Scanner scanner(text);
+  return take_items(
+      scanner, [](double) {},
+      [&scanner] {
+        scanner.take_word();
+        if (scanner.take() != '_') return;
+        scanner.take_word();
+        if (scanner.peek() != '_') scanner.take();
+      });
 }
 
 }  // namespace korvan

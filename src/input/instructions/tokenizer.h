@@ -13,6 +13,9 @@ void check_range_signs(std::string_view text);
 /// is what follows the keyword, or a continuation line. Tells whether the card goes on in the next line.
 bool tokenize(std::string_view text, Card& card);
 
+/// Whether a line would go on in the next, were it read as a continuation line. It checks none of its items.
+bool asks_for_continuation(std::string_view text);
+
 /// The refusal of a "$" that no digit follows.
 FatalError bad_symmetry_code();
 

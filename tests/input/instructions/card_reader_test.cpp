@@ -130,10 +130,33 @@ TEST(CardReader, SaysHowManyLinesAfterAnEmptyContinuationLineAreIgnored) {
       {double_spaced(cards, "\n\r\n\r"), "       2 lines", "      11"},
       {cards, "", ""},
       {after_unit("FVAR 1 =\n\t\n 2\n"), "       1 line", "       7"},
-      // The line after the empty one holds no item, or does not begin with a blank, or is empty itself.
-      {after_unit("FVAR 1 =\n\n ! two\nFVAR 1 =\n\n!2\nFVAR 1 =\n\n\n 2\n"), "", ""},
+      // Behind any number of empty lines and comments, and through the lines that a lost line continues.
+      {after_unit("FVAR 1 =\n\n\n  ! two\n!2\n_2\n \n 2\n"), "       1 line", "      12"},
+      {after_unit("FVAR 1 =\n  ! the second\n 2\n"), "       1 line", "       7"},
+      {double_spaced(after_unit("DFIX 1.5 C1 C2 =\n C3 C4 =\n C5 C6\nFVAR 1 =\n 2\n"), "\n\n\n"),
+       "       3 lines", "      16"},
+      {after_unit("DFIX 1.5 C1 C2 =\n\n C3 C4 =\n C5 =\n\n C6\n"), "       3 lines", "       7"},
+      // No item follows, or a card comes first, or the lost line asks for no continuation.
+      {after_unit("FVAR 1 =\n\n ! two\n\nFVAR 1 =\n\n!2\n"), "", ""},
+      {after_unit("FVAR 1 =\n\nMORE 1\n 2\n"), "", ""},
+      {after_unit("FVAR 1 =\n\n 2\n\n 3\n 4 =\n 5\n"), "       1 line", "       7"},
+      {after_unit("FVAR 1 =\n\n C1= 2\n 3\n"), "       1 line", "       7"},
   };
   for (const IgnoredLines& lines : cases) expect_warning(lines);
+}
+
+TEST(CardReader, CountsTheLostLinesBeforeTheCardThatTheyCutStopsTheRun) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"TITL t\nCELL 0.71073 =\n\n\n  ! the cell\n 10 10 10 90 90 90\nZERR 2\nSFAC C\nUNIT 8\n", "BAD CELL"},
+      {"CELL 0.71073 10 10 10 90 90 90\nZERR 2\nSFAC C H N O\nUNIT 8 8 =\n\n 2 2\n",
+       "WRONG NUMBER OF NUMERICAL PARAMETERS"},
+  };
+  for (const auto& [text, message] : cases) {
+    const RunResult run = run_job(text + "C1 1 0 0 0\nHKLF 4\n", "   1   2   3   10.00    1.00\n");
+    const std::size_t warning =
+        run.console.find(" ** Warning:       1 line after an empty continuation line");
+    EXPECT_LT(warning, run.console.find("** " + message + " **")) << run.console;
+  }
 }
 
 class IncludeFiles : public ::testing::Test {
