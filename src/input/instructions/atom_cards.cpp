@@ -28,6 +28,9 @@ int code_kind(double written) {
   return written < 0 ? -m : m;
 }
 
+/// The coordinate that a number of an atom line gives, plain or fixed.
+double coordinate_of(double written) { return std::fmod(written + 5, 10) - 5; }
+
 void apply_conn(const Card& card, AtomRecord& atom) {
   atom.max_bonds = bond_limit(card);
   atom.covalent_radius = std::clamp(card.number(1, atom.covalent_radius), -largest_radius, largest_radius);
@@ -172,10 +175,14 @@ void AtomCards::set_codes(const Card& card, AtomRecord& atom) const {
 
 double AtomCards::Move::applied_to(double written, Eigen::Index axis) const {
   if (shift.lpNorm<1>() + std::abs(sign - 1) < 0.0001) return written;
-  require(std::abs(written) <= 15, "FREE VARIABLE REFERENCE PREVENTS MOVE");
+  // From 15 on, the number ties the coordinate to a free variable.
+  require(std::abs(written) < 15, "FREE VARIABLE REFERENCE PREVENTS MOVE");
   // A fixed coordinate keeps its 10.
-  const double coordinate = std::fmod(written + 5, 10) - 5;
-  return written + coordinate * (sign - 1) + shift[axis];
+  return written + coordinate_of(written) * (sign - 1) + shift[axis];
+}
+
+double AtomCards::Move::moved_coordinate(double written, Eigen::Index axis) const {
+  return coordinate_of(written) * sign + shift[axis];
 }
 
 void AtomCards::check_moved_places(const Card& card, AtomIndex index) const {
@@ -186,7 +193,8 @@ void AtomCards::check_moved_places(const Card& card, AtomIndex index) const {
     // From 5 on a plain coordinate would be read as a fixed one, and a fixed one from 15 on as tied to a free
     // variable. The place is the job's own, so it is named as the results file names such places.
     if (code_kind(moved) != code_kind(written)) {
-      throw UnwritableValue(fmt::format("{} OF ATOM {}", axis_names[axis], atom_label(model_, index)), moved);
+      throw UnwritableValue(fmt::format("{} OF ATOM {}", axis_names[axis], atom_label(model_, index)),
+                            move_.moved_coordinate(written, static_cast<Eigen::Index>(axis)));
     }
   }
 }

@@ -37,7 +37,11 @@ class AtomCards {
     Eigen::Vector3d shift = Eigen::Vector3d::Zero();
     double sign = 1;
 
+    /// The number that stands for the moved coordinate.
     double applied_to(double written, Eigen::Index axis) const;
+
+    /// The coordinate itself, moved, without the code that fixes it.
+    double moved_coordinate(double written, Eigen::Index axis) const;
   };
 
   void read_move(const Card& card);
