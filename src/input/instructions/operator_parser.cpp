@@ -54,7 +54,7 @@ class OperatorParser {
     std::string code(1, scanner_.take());
     while (scanner_.at_digit()) code += scanner_.take();
     // A name holds "$" and three digits: a longer code would be cut to another.
-    if (code.size() > 4 && card_.keyword == Keyword::eqiv) throw bad_symmetry_code();
+    if (code.size() > 4 && card_.keyword == Keyword::eqiv) throw bad_symmetry_code(code, card_.first_word);
     symmetry_codes_.push_back(NameWord(code));
     while (!scanner_.at_end() && !scanner_.at_any_of(operator_characters)) scanner_.take();
     scanner_.take(',');
@@ -100,7 +100,9 @@ Equivalence parse_eqiv(const Card& card) {
   const OperatorParser parser(card);
   const std::vector<NameWord>& codes = parser.symmetry_codes();
   check_determinant(parser.op(), 0.1);
-  if (codes.size() != 1 || !without_dollar(codes.front()).leading_number()) throw bad_symmetry_code();
+  if (codes.size() != 1) throw bad_symmetry_code();
+  if (!without_dollar(codes.front()).leading_number())
+    throw bad_symmetry_code(codes.front().field(), card.first_word);
   return {codes.front(), parser.op()};
 }
 

@@ -59,7 +59,7 @@ void check_suffix(const Card& card, NameWord suffix) {
   require_legal(takes_residues(card));
   if (suffix[0] == '$') {
     allow_here(takes_symmetry_codes(card), '$');
-    if (!without_dollar(suffix).leading_number()) throw bad_symmetry_code();
+    if (!without_dollar(suffix).leading_number()) throw bad_symmetry_code(suffix.field(), card.first_word);
   } else if (suffix[0] == '+' || suffix[0] == '-') {
     allow_here(!on_keyword && takes_adjacent_residues(card), suffix[0]);
     require_legal(suffix[1] == ' ');
@@ -80,7 +80,11 @@ bool is_cut_code(NameWord suffix, const Scanner& scanner) {
 NameWord read_suffix(Scanner& scanner, const Card& card) {
   const NameWord suffix = scanner.take_word();
   check_suffix(card, suffix);
-  if (is_cut_code(suffix, scanner)) throw bad_symmetry_code();
+  if (is_cut_code(suffix, scanner)) {
+    std::string code(suffix.field());
+    while (scanner.at_digit()) code += scanner.take();
+    throw bad_symmetry_code(code, card.first_word);
+  }
   if (scanner.peek() != '_') scanner.take();
   return suffix;
 }
@@ -125,6 +129,11 @@ bool take_items(Scanner& scanner, NumberReader read_number, NameReader read_name
 }  // namespace
 
 FatalError bad_symmetry_code() { return FatalError("EQIV MUST BE FOLLOWED BY $n THEN SYMMETRY OPERATOR"); }
+
+FatalError bad_symmetry_code(std::string_view code, NameWord keyword) {
+  return FatalError(fmt::format("{}: {} ON {}", bad_symmetry_code().what(), without_trailing_blanks(code),
+                                without_trailing_blanks(keyword.field())));
+}
 
 void check_range_signs(std::string_view text) {
   text = without_trailing_blanks(text);

@@ -19,4 +19,8 @@ bool asks_for_continuation(std::string_view text);
 /// The refusal of a "$" that no digit follows.
 FatalError bad_symmetry_code();
 
+/// The same for a symmetry code as written on a card, which it names: a code of four digits or more may be
+/// an operator that touches a code of three.
+FatalError bad_symmetry_code(std::string_view code, NameWord keyword);
+
 }  // namespace korvan
