@@ -70,8 +70,8 @@ class CardReader {
   LineSource source_;
   bool in_fragment_ = false;
   bool blank_line_due_ = true;  ///< a run of blank lines is copied as one, and not again between atoms
-  bool after_empty_continuation_ =
-      false;  ///< the lines since the last card were left by an empty continuation
+  /// The lines since the last card are left to be ignored by an empty continuation line.
+  bool after_empty_continuation_ = false;
   LinesAfterEmptyContinuations lines_after_empty_continuations_;
 };
 
