@@ -9,7 +9,7 @@
 namespace korvan {
 
 /// The Flack parameter from the Friedel differences of the final pass, all other parameters being held. None
-/// where the fit has no solution, as where Friedel opposites are merged or no element has an f″.
+/// where the fit has no solution, as where no element has an f″ (MERG 4 sets them all to 0).
 std::optional<FlackParameter> estimate_flack_parameter(const FinalSums& sums, double restrained_goof);
 
 /// The estimate, and what to do about it.
